@@ -3,17 +3,25 @@ import sys
 
 import pytest
 
-sys.path.insert(0, os.path.dirname(__file__))
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, HERE)
 
-CORPUS = os.path.join(os.path.dirname(__file__), "..", "..", "shared", "corpus", "real")
+# Small fixture files kept in the repository (see data/README.md).
+DATA = os.path.join(HERE, "data")
+# The shared real-world corpus beside the clone; only the corpus sweep needs it.
+CORPUS = os.path.normpath(os.path.join(HERE, "..", "..", "shared", "corpus", "real"))
 
 
-@pytest.fixture
-def corpus():
-    """Path of a file of the shared real-world corpus."""
-    def path(name):
-        full = os.path.join(CORPUS, name)
-        if not os.path.exists(full):
-            pytest.skip("corpus file {} is not present".format(name))
-        return full
-    return path
+def data_file(name):
+    return os.path.join(DATA, name)
+
+
+def require_corpus():
+    """The corpus directory. Without it the calling test skips, except under
+    CI=true, where a missing corpus is a failure."""
+    if not os.path.isdir(CORPUS):
+        reason = "shared corpus not found at " + CORPUS
+        if os.environ.get("CI", "").lower() == "true":
+            pytest.fail(reason + " (CI=true needs it)", pytrace=False)
+        pytest.skip(reason)
+    return CORPUS

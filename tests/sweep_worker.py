@@ -32,8 +32,25 @@ def check_toc(pdf):
     assert isinstance(toc, list) and all(isinstance(e, tuple) and len(e) == 4 for e in toc)
 
 
-def checks(pdf):
-    """One check per method; each is run on its own."""
+def check_section(pdf):
+    toc = pdf.toc()
+    name = toc[0][1] if toc else "introduction"
+    found = pdf.section(name)
+    assert found is None or isinstance(found, str), found
+    if toc and toc[0][1]:
+        assert found, "section {!r} listed by toc() but not found".format(name)
+
+
+def check_html(pdf):
+    html = pdf.to_html()
+    assert html.startswith("<!doctype html>\n") and html.endswith("</body>\n</html>\n"), html[-40:]
+    assert "\0" not in html
+
+
+def checks(pdf, reopen):
+    """One check per method; each is run on its own. `reopen(mode, images)`
+    opens the same document with other conversion settings; without it the
+    conversion runs with the default ones only."""
     pages = pdf.page_count()
     assert isinstance(pages, int) and pages >= 0
     yield lambda: isinstance(pdf.extract_text(), str) or 1 / 0
@@ -45,16 +62,19 @@ def checks(pdf):
         yield lambda page=page: isinstance(pdf.extract_page_text(page), str) or 1 / 0
     for name in ("extract_fonts", "extract_images", "extract_links", "extract_tables"):
         yield lambda name=name: is_str_keyed_dicts(getattr(pdf, name)()) or 1 / 0
-    yield lambda: isinstance(pdf.to_html(), str) or 1 / 0
     yield lambda: check_toc(pdf)
+    if reopen is None:
+        yield lambda: check_html(pdf)
+        return
+    yield lambda: check_section(pdf)
+    for mode in ("section", "page"):
+        for images in (True, False):
+            yield lambda mode=mode, images=images: check_html(reopen(mode, images))
 
 
-def run_checks(pdf):
-    for check in checks(pdf):
-        try:
-            check()
-        except NotImplementedError:
-            pass  # not built yet
+def run_checks(pdf, reopen):
+    for check in checks(pdf, reopen):
+        check()
 
 
 def sweep(path):
@@ -71,10 +91,11 @@ def sweep(path):
             return
         raise AssertionError("from_bytes opened what open refused")
     with open(path, "rb") as f:
-        from_bytes = quirelle.from_bytes(f.read())
+        data = f.read()
+    from_bytes = quirelle.from_bytes(data)
     assert from_path.page_count() == from_bytes.page_count()
-    run_checks(from_path)
-    run_checks(from_bytes)
+    run_checks(from_path, lambda mode, images: quirelle.open(path, mode=mode, images=images))
+    run_checks(from_bytes, None)
 
 
 def main(paths):

@@ -6,9 +6,7 @@ import subprocess
 import sys
 import threading
 
-import pytest
-
-from conftest import CORPUS
+from conftest import require_corpus
 
 WORKER = os.path.join(os.path.dirname(__file__), "sweep_worker.py")
 # Generous: the slowest corpus file takes well under a second per method.
@@ -17,9 +15,8 @@ BATCH = 8
 
 
 def corpus_files():
-    if not os.path.isdir(CORPUS):
-        return []
-    return sorted(os.path.join(CORPUS, f) for f in os.listdir(CORPUS) if f.lower().endswith(".pdf"))
+    corpus = require_corpus()
+    return sorted(os.path.join(corpus, f) for f in os.listdir(corpus) if f.lower().endswith(".pdf"))
 
 
 def run_batch(paths):
@@ -51,8 +48,7 @@ def run_batch(paths):
 
 def test_corpus_sweep():
     files = corpus_files()
-    if not files:
-        pytest.skip("corpus not present")
+    assert files, "the corpus holds no PDF"
     batches = [files[i:i + BATCH] for i in range(0, len(files), BATCH)]
     problems, lock = [], threading.Lock()
 

@@ -2,7 +2,7 @@
 # Builds the core with AddressSanitizer, UndefinedBehaviorSanitizer and
 # libFuzzer coverage (clang), runs the C++ unit tests under the sanitizers,
 # then fuzzes for the given number of seconds (default 60), seeded from the
-# real-world corpus and the regression fixtures.
+# real-world corpus (when present), the regression fixtures and tests/data.
 #   tools/fuzz.sh 60        the short run of the test command
 #   tools/fuzz.sh 3600      a long run; new inputs collect in build/sanitize/corpus
 set -euo pipefail
@@ -16,7 +16,7 @@ ctest --test-dir build/sanitize --output-on-failure -j "$(nproc)" >build/sanitiz
 echo "unit tests pass under ASan and UBSan"
 mkdir -p build/sanitize/corpus build/sanitize/crashes
 seeds=()
-for dir in tests/fuzz/regressions ../shared/corpus/real; do
+for dir in tests/fuzz/regressions tests/data ../shared/corpus/real; do
   [ -d "$dir" ] && seeds+=("$dir")
 done
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1

@@ -30,7 +30,7 @@ fi
 .venv/bin/python -m pip install -q --upgrade pip
 .venv/bin/python -m pip install -q "scikit-build-core>=0.10"
 if [ "$with_tests" = 1 ]; then
-  .venv/bin/python -m pip install -q pytest pytest-xdist pillow
+  .venv/bin/python -m pip install -q pytest pytest-xdist pillow mypy types-tqdm "dask[distributed]"
 fi
 
 # One persistent build directory: the wheel's CMake build also builds the

@@ -1,6 +1,42 @@
 """PDF to compact, structured HTML for language models, and fast extraction of
 text, tables, images, fonts, links and the outline."""
 
-from ._quirelle import Pdf, __all__, __version__, from_bytes, open  # noqa: A004
+from __future__ import annotations
 
-__all__ = list(__all__)
+import os
+from typing import TYPE_CHECKING, Union
+
+from . import _quirelle
+from ._quirelle import Pdf, __version__
+
+if TYPE_CHECKING:
+    from typing_extensions import Buffer
+
+    from ._quirelle import _Mode
+
+__all__ = ["Pdf", "open", "from_bytes", "__version__"]
+
+
+def open(  # noqa: A001 - the module-level shorthand keeps its name
+    path: Union[str, os.PathLike[str]],
+    mode: _Mode = "section",
+    images: bool = True,
+    toc: bool = True,
+) -> Pdf:
+    """Open a PDF from a filesystem path (a str or any os.PathLike), e.g.
+    `quirelle.open("file.pdf")`. `mode` selects the `to_html()` structure
+    (`"section"` default / `"page"`); `images=False` emits `<image N>`
+    placeholders instead of inline base64 images; `toc=False` omits the
+    table-of-contents nav. Raises ValueError when the file cannot be read or
+    is not a loadable PDF."""
+    return _quirelle.open(os.fsdecode(path), mode, images, toc)
+
+
+def from_bytes(data: Buffer, mode: _Mode = "section", images: bool = True, toc: bool = True) -> Pdf:
+    """Open a PDF from its bytes: bytes, bytearray, memoryview or any other
+    object with the buffer protocol (the data is copied). See `open` for the
+    `mode`/`images`/`toc` flags. Raises ValueError when the data is not a
+    loadable PDF."""
+    # memoryview raises TypeError for objects without the buffer protocol.
+    raw = data if isinstance(data, bytes) else memoryview(data).tobytes()
+    return _quirelle.from_bytes(raw, mode, images, toc)

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "html/page/inline_html.h"
+#include "text/escape_html.h"
 #include "text/unicode.h"
 
 namespace quirelle {

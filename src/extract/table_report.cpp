@@ -10,7 +10,7 @@ std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_vi
   const std::vector<ObjectId>& pages = page_list(doc);
   FontCache fonts_seen;
   for (size_t i = 0; i < pages.size(); ++i) {
-    const std::vector<Span> spans = page_spans(doc, pages[i], source, &fonts_seen);
+    const std::vector<Span> spans = page_text_spans(doc, pages[i], source, &fonts_seen);
     if (spans.empty()) continue;
     for (TableRecord& table : detect_tables(spans)) {
       TableReportEntry entry;

@@ -5,9 +5,9 @@
 #include <cstdio>
 #include <numbers>
 
-#include "html/page/inline_html.h"
 #include "img/collect_paths.h"
 #include "img/svg_number.h"
+#include "text/escape_html.h"
 
 namespace quirelle {
 namespace {

@@ -1,7 +1,9 @@
 #include "python/pdf_methods.h"
 
 #include "extract/table_report.h"
+#include "html/document/convert_document.h"
 #include "html/document/links.h"
+#include "html/document/outline_queries.h"
 #include "img/image_report.h"
 #include "text/debug_page.h"
 #include "text/font_report.h"
@@ -27,8 +29,9 @@ void append(PyObject* list, PyObject* item) {
   if (PyList_Append(list, owned.p) < 0) throw PythonErrorSet{};
 }
 
-[[noreturn]] void not_built(const char* method) {
-  throw NotBuilt(std::string(method) + "() is not available in this build yet");
+std::string convert(const PdfHandle& pdf, bool with_toc) {
+  const ConversionSettings settings{pdf.mode == LayoutMode::Section, pdf.images, with_toc};
+  return convert_document(pdf.document, pdf.source, settings);
 }
 
 }  // namespace
@@ -128,9 +131,19 @@ PyObject* method_extract_links(const PdfHandle& pdf) {
   }
   return list.release();
 }
-std::string method_to_html(const PdfHandle&, bool) { not_built("to_html"); }
-std::vector<TocRow> method_toc(const PdfHandle&) { not_built("toc"); }
-std::optional<std::string> method_section(const PdfHandle&, const std::string&) { not_built("section"); }
+std::string method_to_html(const PdfHandle& pdf, bool with_toc) { return convert(pdf, with_toc); }
+
+std::vector<TocRow> method_toc(const PdfHandle& pdf) {
+  std::vector<TocRow> rows;
+  for (OutlineEntry& entry : parse_toc_nav(convert(pdf, true)))
+    rows.push_back({entry.level, std::move(entry.title), entry.page, std::move(entry.anchor_id)});
+  return rows;
+}
+
+std::optional<std::string> method_section(const PdfHandle& pdf, const std::string& name) {
+  const std::string html = convert(pdf, true);
+  return find_section(html, parse_toc_nav(html), name);
+}
 
 PyObject* toc_to_python(const std::vector<TocRow>& rows) {
   Ref list(check(PyList_New(0)));

@@ -26,9 +26,6 @@ struct TypeError : std::runtime_error {
 struct OverflowError : std::runtime_error {
   using std::runtime_error::runtime_error;
 };
-struct NotBuilt : std::runtime_error {
-  using std::runtime_error::runtime_error;
-};
 // A Python exception is already set; just unwind.
 struct PythonErrorSet {};
 
@@ -45,8 +42,6 @@ PyObject* guarded(F&& body) noexcept {
     PyErr_SetString(PyExc_TypeError, e.what());
   } catch (const OverflowError& e) {
     PyErr_SetString(PyExc_OverflowError, e.what());
-  } catch (const NotBuilt& e) {
-    PyErr_SetString(PyExc_NotImplementedError, e.what());
   } catch (const std::bad_alloc&) {
     PyErr_NoMemory();
   } catch (const std::exception& e) {

@@ -6,7 +6,9 @@
 
 #include "document/content_operations.h"
 #include "document/page_access.h"
+#include "document/xobjects.h"
 #include "text/font_loader.h"
+#include "text/form_text_spans.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
 
@@ -105,14 +107,36 @@ void remove_duplicate_spans(std::vector<Span>& spans) {
   spans.resize(kept);
 }
 
-std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
+namespace {
+
+std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen,
+                            bool with_forms) {
   auto content = page_content_bytes(doc, page);
   if (!content.ok()) return {};
   const Operations ops = decode_operations(*content.value);
   const PageFontMap fonts = load_page_fonts(doc, page, source, fonts_seen);
   std::vector<Span> spans = operation_spans(ops, fonts);
+  if (with_forms) {
+    const PageResources resources = page_resource_dicts(doc, page);
+    const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
+    if (!xobjects.empty()) {
+      Matrix ctm = identity_matrix;
+      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans);
+    }
+  }
   remove_duplicate_spans(spans);
   return spans;
+}
+
+}  // namespace
+
+std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
+  return walk_page(doc, page, source, fonts_seen, false);
+}
+
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
+                                  FontCache* fonts_seen) {
+  return walk_page(doc, page, source, fonts_seen, true);
 }
 
 }  // namespace quirelle

@@ -1,7 +1,7 @@
 #pragma once
 
-// The page walker: a page's own content stream turned into spans. Form
-// XObjects are not entered here (see form_text_spans.h).
+// The page walker: a page's content turned into spans, with or without the
+// text drawn inside Form XObjects.
 
 #include <string_view>
 #include <vector>
@@ -18,6 +18,13 @@ namespace quirelle {
 // one cache so each font is loaded once.
 std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source,
                              FontCache* fonts_seen = nullptr);
+
+// The page's spans followed by the spans of the text inside the Form
+// XObjects it draws (form_text_spans.h), in place on the page, duplicates
+// removed. Everything that reads a page's text uses these; page_spans alone
+// describes the page's own stream for the diagnostics.
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
+                                  FontCache* fonts_seen = nullptr);
 
 // Drops every span whose text and position (x and y rounded to the nearest
 // integer, halves away from zero) equal those of an earlier span: text drawn

@@ -36,7 +36,7 @@ float advance_of(const Span& s) {
 }  // namespace
 
 std::string page_text(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
-  std::vector<Span> spans = page_spans(doc, page, source, fonts_seen);
+  std::vector<Span> spans = page_text_spans(doc, page, source, fonts_seen);
   std::erase_if(spans, [](const Span& s) {
     return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
   });

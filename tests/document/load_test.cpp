@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <thread>
 
@@ -12,9 +13,11 @@
 namespace quirelle {
 namespace {
 
-Document load_corpus(const std::string& name) {
-  auto bytes = read_file(std::string(QUIRELLE_CORPUS_DIR) + "/" + name);
-  if (!bytes.ok()) throw std::runtime_error("corpus file missing: " + name);
+// A fixture file of tests/data (see its README.md).
+Document load_data_file(const std::string& name) {
+  const auto path = std::filesystem::path(__FILE__).parent_path().parent_path() / "data" / name;
+  auto bytes = read_file(path.string());
+  if (!bytes.ok()) throw std::runtime_error(path.string() + ": " + bytes.error);
   auto doc = reader_load(*bytes.value);
   if (!doc.ok()) throw std::runtime_error(doc.error);
   return std::move(*doc.value);
@@ -40,16 +43,18 @@ std::string digest(const Document& doc) {
 }
 
 TEST(LoadTest, EmptyPasswordFilesDecode) {
-  for (const char* name : {"pypdf-encryption-r2-empty-password.pdf", "pypdf-encryption-r6-empty-password.pdf",
-                           "pdfjs-issue9972-1-encrypted.pdf"}) {
-    Document doc = load_corpus(name);
-    ASSERT_FALSE(page_list(doc).empty()) << name;
+  // The same document unencrypted and encrypted by qpdf with an empty user
+  // password: 40-bit RC4, 128-bit RC4, 128-bit AES, 256-bit AES.
+  Document plain = load_data_file("enc-plain.pdf");
+  auto expected = page_content_bytes(plain, page_list(plain).at(0));
+  ASSERT_TRUE(expected.ok()) << expected.error;
+  ASSERT_NE(expected.value->find("Tj"), std::string::npos);
+  for (const char* name : {"enc-r2-rc4-40.pdf", "enc-r3-rc4-128.pdf", "enc-r4-aes-128.pdf", "enc-r6-aes-256.pdf"}) {
+    Document doc = load_data_file(name);
+    ASSERT_EQ(page_list(doc).size(), 1u) << name;
     auto content = page_content_bytes(doc, page_list(doc)[0]);
     ASSERT_TRUE(content.ok()) << name << ": " << content.error;
-    Operations ops = decode_operations(*content.value);
-    bool shows_text = false;
-    for (const auto& op : ops.ops) shows_text |= op.op == "Tj" || op.op == "TJ";
-    EXPECT_TRUE(shows_text) << name;
+    EXPECT_EQ(*content.value, *expected.value) << name;
   }
 }
 
@@ -62,7 +67,7 @@ TEST(LoadTest, GarbageFailsWithTheReadersMessage) {
 }
 
 TEST(LoadTest, ManyThreadsReadOneDocumentAlike) {
-  Document doc = load_corpus("pdfminer-simple5.pdf");
+  Document doc = load_data_file("pdfminer-simple5.pdf");
   const std::string expected = digest(doc);
   ASSERT_GT(expected.size(), 100u);
   std::vector<std::string> results(6);

@@ -1,6 +1,9 @@
 """Loading through the reader: damaged, encrypted and odd page trees."""
 
+import pytest
+
 import quirelle
+from conftest import data_file
 from pdf_writer import PdfWriter, simple_pdf, text_page
 
 
@@ -28,34 +31,46 @@ def test_unreadable_page_tree_gives_no_pages():
     assert quirelle.from_bytes(w.tobytes(1)).page_count() == 0
 
 
-def test_encrypted_with_empty_user_password_opens(corpus):
-    for name in ("pypdf-encryption-r2-empty-password.pdf", "pypdf-encryption-r6-empty-password.pdf",
-                 "camelot-birdisland.pdf"):
-        assert quirelle.open(corpus(name)).page_count() >= 1
+EMPTY_USER_PASSWORD = ["enc-r2-rc4-40.pdf", "enc-r3-rc4-128.pdf", "enc-r4-aes-128.pdf", "enc-r6-aes-256.pdf"]
 
 
-def test_encrypted_with_a_real_user_password_fails(corpus):
-    for name in ("pdfminer-encryption-aes-256-r6.pdf", "pdfminer-encryption-aes-128.pdf"):
-        path = corpus(name)
-        try:
-            quirelle.open(path)
-        except ValueError as error:
-            assert str(error).startswith("open failed: ")
-        else:
-            raise AssertionError(name + " opened without its password")
-        with open(path, "rb") as f:
-            data = f.read()
-        try:
-            quirelle.from_bytes(data)
-        except ValueError as error:
-            assert str(error).startswith("parse failed: ")
-        else:
-            raise AssertionError(name + " opened without its password")
+def readable(pdf):
+    """What decryption must restore: strings, content, font and image streams."""
+    return (pdf.extract_text(), pdf._dbg_spans(1), pdf.extract_links(), pdf.extract_images(), pdf.extract_fonts())
 
 
-def test_damaged_files_without_a_trailer_keyword_open(corpus):
-    # Their Root is only in a cross-reference stream that recovery skips.
-    assert quirelle.open(corpus("pdfjs-pdfbox-3148-2-fuzzed.pdf")).page_count() == 1
+@pytest.mark.parametrize("name", EMPTY_USER_PASSWORD)
+def test_encrypted_with_an_empty_user_password_reads_like_the_plain_file(name):
+    plain = readable(quirelle.open(data_file("enc-plain.pdf")))
+    assert plain[0] == "Sealed words\nOpened without a password\n"
+    assert readable(quirelle.open(data_file(name))) == plain
+
+
+@pytest.mark.parametrize("name", ["enc-r4-aes-128-user-password.pdf", "enc-r6-aes-256-user-password.pdf"])
+def test_encrypted_with_a_real_user_password_fails(name):
+    path = data_file(name)
+    with pytest.raises(ValueError, match="^open failed: "):
+        quirelle.open(path)
+    with open(path, "rb") as f:
+        data = f.read()
+    with pytest.raises(ValueError, match="^parse failed: "):
+        quirelle.from_bytes(data)
+
+
+def test_root_only_in_a_damaged_cross_reference_stream():
+    # Recovery finds no trailer keyword; the Root is read from the stream's
+    # dictionary, which recovery cannot use itself.
+    data = simple_pdf([text_page(["one"])])
+    body = data[:data.index(b"\nxref\n") + 1]
+
+    def with_xref_stream(root):
+        return body + (b"9 0 obj\n<< /Type /XRef /Size 10 /W [1 3 0] " + root + b" /Length 8 /Filter "
+                       b"/ASCII85Decode >>\nstream\n\x01\x02{}\x7f~>\nendstream\nendobj\n"
+                       b"startxref\n%d\n%%%%EOF\n" % len(body))
+
+    assert quirelle.from_bytes(with_xref_stream(b"/Root 1 0 R")).extract_text() == "one\n"
+    with pytest.raises(ValueError, match="^parse failed: .*trailer"):
+        quirelle.from_bytes(with_xref_stream(b""))
 
 
 def test_pages_of_a_lost_page_tree_are_found():
@@ -67,6 +82,3 @@ def test_pages_of_a_lost_page_tree_are_found():
     w.add("<< /Type /Page /Parent 9 0 R /MediaBox [0 0 10 10] >>")
     assert quirelle.from_bytes(w.tobytes(1)).page_count() == 2
 
-
-def test_real_files_with_a_lost_page_tree(corpus):
-    assert quirelle.open(corpus("pysamples-unreadablemetadata.pdf")).page_count() == 3

@@ -1,6 +1,7 @@
 """extract_tables: tables found from text alone, reported as cell grids."""
 
 import quirelle
+from conftest import data_file
 from pdf_writer import simple_pdf
 
 PLAIN = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}
@@ -33,6 +34,8 @@ def test_prose_is_not_a_table():
     assert quirelle.from_bytes(simple_pdf([content], fonts=PLAIN)).extract_tables() == []
 
 
-def test_real_tables(corpus):
-    tables = quirelle.open(corpus("camelot-icdar2013-us-017.pdf")).extract_tables()
-    assert tables and all(t["n_rows"] == len(t["cells"]) for t in tables)
+def test_a_real_table():
+    (table,) = quirelle.open(data_file("camelot-agstat.pdf")).extract_tables()
+    assert table["n_rows"] == len(table["cells"]) > 20
+    assert all(len(row) == table["n_cols"] == 10 for row in table["cells"])
+    assert table["cells"][0][:3] == ["1 Balasore", "23.65", "20.81"]

@@ -1,15 +1,20 @@
 // libFuzzer target over the whole C++ core: bytes in, load, then every page
-// through the span walker, plain text, the diagnostics and the reports.
+// through the span walker, plain text, the diagnostics and the reports, and
+// small documents through the whole HTML conversion and the outline queries.
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "document/access.h"
 #include "document/content_operations.h"
 #include "document/document.h"
 #include "document/page_access.h"
+#include "extract/table_report.h"
+#include "html/document/convert_document.h"
 #include "html/document/links.h"
+#include "html/document/outline_queries.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
 #include "img/figures.h"
@@ -68,5 +73,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   quirelle::extract_images(doc);
   quirelle::collect_links(doc);
   quirelle::collect_named_destinations(doc);
+  if (pages.size() <= max_fuzzed_pages) {
+    quirelle::extract_tables(doc, bytes);
+    for (bool section_mode : {true, false})
+      for (bool images : {true, false}) {
+        const std::string html = quirelle::convert_document(doc, bytes, {section_mode, images, true});
+        quirelle::find_section(html, quirelle::parse_toc_nav(html), "intro");
+      }
+  }
   return 0;
 }

@@ -14,6 +14,7 @@ import zlib
 import pytest
 from PIL import Image
 
+from conftest import data_file
 from pdf_writer import PdfWriter, ref
 
 HERE = os.path.dirname(__file__)
@@ -119,11 +120,11 @@ def pixels_in(shot, box):
     return list(zip(data[0::3], data[1::3], data[2::3]))
 
 
-def test_images_and_chart_in_a_browser(chromium, tmp_path, corpus):
+def test_images_and_chart_in_a_browser(chromium, tmp_path):
     fixture = tmp_path / "images.pdf"
     fixture.write_bytes(images_pdf())
     images = page_media(str(fixture), 1)
-    chart = page_media(corpus("pdfplumber-figure-structure.pdf"), 1)
+    chart = page_media(data_file("pdfplumber-figure-structure.pdf"), 1)
     assert images.count("<img ") == 3 and "data:image/png;base64," in images and "data:image/jpeg;base64," in images
     assert chart.count("<svg ") == 1
     html = tmp_path / "page.html"

@@ -36,7 +36,3 @@ def test_image_report():
     assert (images[2]["color_space"], images[2]["format"]) == (None, "ccitt")
     assert images[3]["data"] == jpeg_bytes
 
-
-def test_image_report_of_real_files(corpus):
-    images = quirelle.open(corpus("camelot-birdisland.pdf")).extract_images()  # encrypted
-    assert images and all(isinstance(i["data"], bytes) and i["data"] for i in images)

@@ -1,7 +1,10 @@
 """The Python surface: names, signatures, docstrings, argument rules and the
-errors of opening a document."""
+errors of opening a document. The extension's contract is exact; the
+package's `open` and `from_bytes` also take path-like and bytes-like values."""
 
+import array
 import inspect
+import os
 import pathlib
 import threading
 
@@ -9,6 +12,8 @@ import pytest
 
 import quirelle
 from pdf_writer import simple_pdf, text_page
+
+ext = quirelle._quirelle
 
 HELLO = simple_pdf([text_page(["Hello"]), text_page(["World"])])
 
@@ -33,9 +38,9 @@ def test_module_exports():
 
 
 @pytest.mark.parametrize("function, signature", [
-    (quirelle.open, '(path, mode="section", images=True, toc=True)'),
+    (ext.open, '(path, mode="section", images=True, toc=True)'),
     (quirelle.Pdf.open, '(path, mode="section", images=True, toc=True)'),
-    (quirelle.from_bytes, '(data, mode="section", images=True, toc=True)'),
+    (ext.from_bytes, '(data, mode="section", images=True, toc=True)'),
     (quirelle.Pdf.from_bytes, '(data, mode="section", images=True, toc=True)'),
     (quirelle.Pdf.page_count, "($self)"),
     (quirelle.Pdf.section, "($self, name)"),
@@ -51,7 +56,7 @@ def test_docstrings():
     assert quirelle.Pdf.from_bytes.__doc__ == (
         "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc` flags.")
     assert quirelle.Pdf.open.__doc__.startswith("Open a PDF from a filesystem path.\n\n`mode` chooses")
-    assert quirelle.open.__doc__.startswith("Open a PDF from a filesystem path \u2014 `quirelle.open(")
+    assert ext.open.__doc__.startswith("Open a PDF from a filesystem path \u2014 `quirelle.open(")
     assert quirelle.Pdf.extract_text.__doc__.startswith(
         "Extract plain text from all pages (concatenated, page order).\n\n")
     assert quirelle.Pdf.section.__doc__.endswith("E.g. `section(\"abstract\")`. None if no match.")
@@ -63,6 +68,10 @@ def test_open_and_from_bytes(hello_path):
                 quirelle.from_bytes(HELLO), quirelle.Pdf.from_bytes(data=HELLO, mode="page", images=False)):
         assert isinstance(pdf, quirelle.Pdf)
         assert pdf.page_count() == 2
+
+
+def test_installed_package_ships_its_types():
+    assert {"py.typed", "_quirelle.pyi"} <= set(os.listdir(os.path.dirname(quirelle.__file__)))
 
 
 def test_class_has_no_constructor():
@@ -94,17 +103,22 @@ def test_open_of_garbage_file(tmp_path):
 
 
 @pytest.mark.parametrize("call", [
-    lambda p: quirelle.from_bytes(bytearray(HELLO)),
-    lambda p: quirelle.from_bytes(memoryview(HELLO)),
-    lambda p: quirelle.open(pathlib.Path(p)),
-    lambda p: quirelle.open(p.encode()),
+    lambda p: ext.from_bytes(bytearray(HELLO)),
+    lambda p: ext.from_bytes(memoryview(HELLO)),
+    lambda p: ext.open(pathlib.Path(p)),
+    lambda p: ext.open(p.encode()),
+    lambda p: ext.open(p, images=1),
+    lambda p: ext.open(p, toc=None),
+    lambda p: ext.open(p, mode=b"page"),
+    lambda p: ext.open(),
+    lambda p: ext.open(p, "section", True, True, True),
+    lambda p: ext.open(p, path=p),
+    lambda p: ext.open(p, colour=True),
+    lambda p: quirelle.open(3),
     lambda p: quirelle.open(p, images=1),
-    lambda p: quirelle.open(p, toc=None),
-    lambda p: quirelle.open(p, mode=b"page"),
-    lambda p: quirelle.open(),
-    lambda p: quirelle.open(p, "section", True, True, True),
-    lambda p: quirelle.open(p, path=p),
-    lambda p: quirelle.open(p, colour=True),
+    lambda p: quirelle.from_bytes("text"),
+    lambda p: quirelle.from_bytes(5),  # not five zero bytes
+    lambda p: quirelle.from_bytes([37, 80]),
     lambda p: quirelle.from_bytes(HELLO).page_count(1),
     lambda p: quirelle.from_bytes(HELLO).extract_page_text("1"),
     lambda p: quirelle.from_bytes(HELLO).extract_page_text(1.0),
@@ -119,7 +133,18 @@ def test_type_error_names_the_argument(hello_path):
     with pytest.raises(TypeError, match="images"):
         quirelle.open(hello_path, images=1)
     with pytest.raises(TypeError, match="data"):
-        quirelle.from_bytes(bytearray(HELLO))
+        ext.from_bytes(bytearray(HELLO))
+
+
+@pytest.mark.parametrize("path", [pathlib.Path, lambda p: p.encode()])
+def test_package_open_takes_path_likes(hello_path, path):
+    assert quirelle.open(path(hello_path), mode="page").page_count() == 2
+
+
+@pytest.mark.parametrize("data", [bytearray, memoryview, lambda d: array.array("B", d),
+                                  lambda d: memoryview(b"xx" + d)[2:]])
+def test_package_from_bytes_takes_bytes_likes(data):
+    assert quirelle.from_bytes(data(HELLO), toc=False).page_count() == 2
 
 
 def test_booleans_accept_false_and_numpy(hello_path):
@@ -152,15 +177,11 @@ def test_bytes_argument_is_copied():
 
 
 def test_every_method_is_callable():
-    # Methods not built yet raise NotImplementedError instead of crashing.
     pdf = quirelle.from_bytes(HELLO)
     for name in METHODS:
         args = ("abstract",) if name == "section" else (1,) if name in (
             "debug_page", "_dbg_spans", "_dbg_spans_xy", "extract_page_text") else ()
-        try:
-            getattr(pdf, name)(*args)
-        except NotImplementedError:
-            pass
+        getattr(pdf, name)(*args)
 
 
 def test_pdf_shared_between_threads():

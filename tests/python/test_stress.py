@@ -5,6 +5,10 @@ import resource
 import threading
 
 import quirelle
+from conftest import data_file
+from pdf_writer import simple_pdf, text_page
+
+REAL = data_file("pdfminer-simple5.pdf")
 
 CALLS = ("page_count", "extract_text", "_mine_text", "extract_fonts", "extract_images", "extract_links")
 PAGE_CALLS = ("extract_page_text", "debug_page", "_dbg_spans", "_dbg_spans_xy")
@@ -14,23 +18,20 @@ def everything(pdf):
     """Every built method's result, in a fixed order."""
     results = []
     for name in CALLS + ("extract_tables", "to_html", "toc"):
-        try:
-            results.append(getattr(pdf, name)())
-        except NotImplementedError:
-            results.append(None)
+        results.append(getattr(pdf, name)())
+    results.append(pdf.section("introduction"))
     for page in range(1, pdf.page_count() + 1):
         results.extend(getattr(pdf, name)(page) for name in PAGE_CALLS)
     return results
 
 
-def test_threads_share_one_document_and_agree(corpus):
-    path = corpus("pdfminer-simple5.pdf")
-    expected = everything(quirelle.open(path))
-    shared = quirelle.open(path)
+def test_threads_share_one_document_and_agree():
+    expected = everything(quirelle.open(REAL))
+    shared = quirelle.open(REAL)
     outcomes = []
 
     def work(own):
-        pdf = quirelle.open(path) if own else shared
+        pdf = quirelle.open(REAL) if own else shared
         for _ in range(3):
             outcomes.append(everything(pdf) == expected)
 
@@ -47,8 +48,8 @@ def rss_kb():
         return int(f.read().split()[1]) * resource.getpagesize() // 1024
 
 
-def test_memory_stays_flat_over_thousands_of_documents(corpus):
-    with open(corpus("pdfminer-simple5.pdf"), "rb") as f:
+def test_memory_stays_flat_over_thousands_of_documents():
+    with open(REAL, "rb") as f:
         data = f.read()
 
     def round_trip():
@@ -64,18 +65,18 @@ def test_memory_stays_flat_over_thousands_of_documents(corpus):
     assert growth_mb < 16, "resident memory grew by {:.1f} MB".format(growth_mb)
 
 
-def test_conversions_do_not_hold_the_lock(corpus):
+def test_conversions_do_not_hold_the_lock():
     """While another thread converts, this thread keeps running Python code."""
     import time
-    pdf = quirelle.open(corpus("pdfjs-tracemonkey.pdf"))
+    prose = ["Line {} of a page that reads like ordinary prose, with words enough to fill it.".format(i)
+             for i in range(50)]
+    pdf = quirelle.from_bytes(simple_pdf([text_page(["Introduction"], size=18) + "\n" + text_page(prose, top=680)]
+                                         * 200, compress=True))
     for name, args in (("to_html", ()), ("toc", ()), ("section", ("introduction",))):
         method = getattr(pdf, name)
-        try:
-            started = time.perf_counter()
-            method(*args)
-            alone = time.perf_counter() - started
-        except NotImplementedError:
-            continue  # not built yet
+        started = time.perf_counter()
+        method(*args)
+        alone = time.perf_counter() - started
         done = threading.Event()
 
         def convert():

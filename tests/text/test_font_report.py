@@ -1,6 +1,7 @@
 """extract_fonts: facts read from the font dictionaries of every page."""
 
 import quirelle
+from conftest import data_file
 from pdf_writer import PdfWriter, ref
 
 
@@ -35,7 +36,7 @@ def test_font_report():
                         "encoding": "custom", "embedded": False, "has_tounicode": False}
 
 
-def test_font_report_of_real_files(corpus):
-    fonts = quirelle.open(corpus("pdfminer-simple5.pdf")).extract_fonts()
+def test_font_report_of_a_real_file():
+    fonts = quirelle.open(data_file("pdfminer-simple5.pdf")).extract_fonts()
     assert fonts and all(f["page"] == 1 for f in fonts)
     assert any(f["embedded"] for f in fonts)

@@ -1,6 +1,7 @@
 """Plain text in reading order, and the hybrid rule."""
 
 import quirelle
+from conftest import data_file
 from pdf_writer import simple_pdf
 
 PLAIN = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Foo >>"}
@@ -81,6 +82,6 @@ def test_empty_document():
     assert (pdf.page_count(), pdf.extract_text(), pdf._mine_text()) == (0, "", "")
 
 
-def test_real_text(corpus):
-    text = quirelle.open(corpus("pdfminer-simple5.pdf")).extract_text()
+def test_real_text():
+    text = quirelle.open(data_file("pdfminer-simple5.pdf")).extract_text()
     assert "Heading" in text

@@ -5,6 +5,7 @@ import math
 import pytest
 
 import quirelle
+from conftest import data_file
 from pdf_writer import PdfWriter, ref, simple_pdf
 
 # A simple font with neither ToUnicode nor Widths: every glyph is 500/1000 wide.
@@ -69,13 +70,10 @@ def test_tounicode_widths_and_two_byte_codes():
     assert got == [("Aab", 0.0, 0.0, 2.5 + 6 + 6, 10.0)]
 
 
-def test_real_files_yield_readable_words(corpus):
-    cases = {
-        "pdfminer-simple5.pdf": "Heading",                   # TeX, Type 1 with built-in encoding
-        "pypdf-encryption-r2-empty-password.pdf": None,      # CID font, encrypted
-    }
-    for name, word in cases.items():
-        text = " ".join(s[0] for s in quirelle.open(corpus(name))._dbg_spans(1))
-        assert text.strip(), name
-        if word:
-            assert word in text, (name, text[:200])
+@pytest.mark.parametrize("name, word", [
+    ("pdfminer-simple5.pdf", "Heading"),  # TeX, Type 1 with built-in encoding
+    ("enc-r2-rc4-40.pdf", "Sealed"),      # CID font with a ToUnicode map, encrypted
+])
+def test_real_files_yield_readable_words(name, word):
+    text = " ".join(s[0] for s in quirelle.open(data_file(name))._dbg_spans(1))
+    assert word in text, text[:200]

@@ -35,12 +35,6 @@ struct LinkRecord {
   uint32_t page = 0;
 };
 
-struct NamedAnchor {
-  std::string id;
-  bool top_present = false;
-  float top = 0;
-};
-
 // Page object id (object_key) to page number.
 using PageOfObject = std::unordered_map<uint64_t, uint32_t>;
 PageOfObject page_of_object(const Document& doc);

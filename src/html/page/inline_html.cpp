@@ -4,6 +4,7 @@
 #include <array>
 
 #include "html/page/text_features.h"
+#include "text/escape_html.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
@@ -91,21 +92,6 @@ char32_t first_visible(std::string_view html) {
 }
 
 }  // namespace
-
-std::string escape_html(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&': out += "&amp;"; break;
-      case '<': out += "&lt;"; break;
-      case '>': out += "&gt;"; break;
-      case '"': out += "&quot;"; break;
-      default: out += c;
-    }
-  }
-  return out;
-}
 
 std::string inline_html(std::span<const TextRun> runs) {
   std::string out;

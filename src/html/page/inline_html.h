@@ -7,12 +7,9 @@
 #include <string_view>
 
 #include "html/page/text_line.h"
+#include "text/escape_html.h"
 
 namespace quirelle {
-
-// Replaces & < > and " by entity references; every text taken from the
-// document passes through here before it enters the HTML.
-std::string escape_html(std::string_view text);
 
 // The runs as inline HTML (bold, italic, superscript, subscript, links),
 // separated by single spaces and trimmed. Blank runs produce nothing.

@@ -1,6 +1,7 @@
 """extract_links: URI and internal links, explicit and named destinations."""
 
 import quirelle
+from conftest import data_file
 from pdf_writer import PdfWriter, ref
 
 
@@ -54,6 +55,6 @@ def test_no_links():
     assert quirelle.from_bytes(links_document([])).extract_links() == []
 
 
-def test_links_of_real_files(corpus):
-    links = quirelle.open(corpus("pdfminer-simple5.pdf")).extract_links()
+def test_links_of_a_real_file():
+    links = quirelle.open(data_file("pdfminer-simple5.pdf")).extract_links()
     assert links and all(l["page"] >= 1 and len(l["rect"]) == 4 for l in links)

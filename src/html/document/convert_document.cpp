@@ -1,0 +1,144 @@
+#include "html/document/convert_document.h"
+
+#include <tbb/enumerable_thread_specific.h>
+#include <tbb/parallel_for.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+
+#include "html/document/image_markers.h"
+#include "html/document/links.h"
+#include "html/document/outline.h"
+#include "html/document/repair_passes.h"
+#include "html/page/render_page.h"
+#include "text/page_spans.h"
+
+namespace quirelle {
+namespace {
+
+// Spans turned by less than this (radians, compared with <) count for the
+// body size.
+constexpr float body_size_max_angle = 0.01f;
+
+constexpr std::string_view document_head =
+    "<!doctype html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<style>\n"
+    "body{max-width:48rem;margin:auto;padding:1rem}\nimg,svg{max-width:100%;height:auto}\n"
+    "</style>\n</head>\n<body>\n";
+constexpr std::string_view document_tail = "</body>\n</html>\n";
+
+using Clock = std::chrono::steady_clock;
+
+// Stage times on standard error, when QREL_PROFILE is set.
+struct Profile {
+  bool on = std::getenv("QREL_PROFILE") != nullptr;
+  Clock::time_point start = Clock::now();
+  Clock::time_point stage = start;
+
+  static double milliseconds(Clock::time_point from) {
+    const auto elapsed = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - from).count();
+    return elapsed > 0 ? double(elapsed) / 1e6 : 0.0;
+  }
+  void begin() { stage = Clock::now(); }
+  void end(const char* name) const {
+    if (on) std::fprintf(stderr, "  %-16s %8.1fms\n", name, milliseconds(stage));
+  }
+  void total(size_t pages) const {
+    if (on) std::fprintf(stderr, "[QREL_PROFILE] %zu pages, total %.1fms\n", pages, milliseconds(start));
+  }
+};
+
+std::vector<PageItem> read_pages(const Document& doc, std::string_view source) {
+  const std::vector<ObjectId>& pages = page_list(doc);
+  std::vector<PageItem> items(pages.size());
+  // Fonts are loaded once per worker thread rather than once per page; a
+  // loaded font is the same whichever thread loads it.
+  tbb::enumerable_thread_specific<FontCache> caches;
+  tbb::parallel_for(size_t(0), pages.size(), [&](size_t i) {
+    items[i] = PageItem{pages[i], uint32_t(i + 1), page_text_spans(doc, pages[i], source, &caches.local())};
+  });
+  return items;
+}
+
+float body_size_of(const std::vector<PageItem>& items) {
+  std::map<long, size_t> counts;
+  for (const PageItem& item : items)
+    for (const Span& s : item.spans)
+      if (std::fabs(s.angle) < body_size_max_angle && std::isfinite(s.size)) ++counts[std::lround(s.size)];
+  float body = default_body_size;
+  size_t best = 0;
+  for (const auto& [size, count] : counts)
+    if (count > best) body = float(size), best = count;
+  return body;
+}
+
+float title_size_of(const std::vector<PageItem>& items, float body) {
+  float title = body;
+  if (!items.empty())
+    for (const Span& s : items.front().spans) title = std::max(title, s.size);
+  return title;
+}
+
+RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
+                             const std::vector<PageItem>& items) {
+  RenderContext context;
+  context.section_mode = settings.section_mode;
+  context.body_size = body_size_of(items);
+  context.title_size = title_size_of(items, context.body_size);
+  context.links_by_page = links_by_page(collect_links(doc));
+  context.anchors_by_page = anchors_by_page(collect_named_destinations(doc));
+  context.document = &doc;
+  context.images = settings.images;
+  context.source = source;
+  return context;
+}
+
+std::string assemble(std::string html, const ConversionSettings& settings) {
+  html = demote_running_headers(html);
+  html = merge_split_links(html);
+  html = merge_lists(html);
+  html = merge_formula_paragraphs(html);
+  html = merge_figures(html);
+  html = deduplicate_ids(html);
+  OutlineResult outline = outline_pass(html, settings.section_mode);
+  if (settings.toc && !outline.entries.empty())
+    return insert_after_body(outline.html, build_toc_nav(outline.entries, !settings.section_mode));
+  return std::move(outline.html);
+}
+
+}  // namespace
+
+std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings) {
+  Profile profile;
+  std::vector<PageItem> items = read_pages(doc, source);
+  profile.end("01_spans");
+
+  const RenderContext context = render_context(doc, source, settings, items);
+
+  profile.begin();
+  std::vector<PageResult> pages(items.size());
+  tbb::parallel_for(size_t(0), items.size(), [&](size_t i) { pages[i] = render_page(context, i, items[i]); });
+  profile.end("02_render");
+
+  profile.begin();
+  std::string html(document_head);
+  std::vector<std::string> payloads;
+  for (PageResult& page : pages) {
+    html += renumber_markers(page.html, payloads.size());
+    for (std::string& payload : page.image_payloads) payloads.push_back(std::move(payload));
+    page = PageResult{};  // the fragment is copied; free it as we go
+  }
+  html += document_tail;
+  profile.end("03_merge");
+
+  profile.begin();
+  html = assemble(std::move(html), settings);
+  html = resolve_markers(html, payloads, settings.images);
+  profile.end("04_assemble");
+  profile.total(items.size());
+  return html;
+}
+
+}  // namespace quirelle

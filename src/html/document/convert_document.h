@@ -1,0 +1,31 @@
+#pragma once
+// The whole-document HTML conversion: pages read and rendered in parallel,
+// joined behind the document head, repaired where page boundaries broke
+// things, given sections and a table of contents, and their image markers
+// resolved.
+
+#include <string>
+#include <string_view>
+
+#include "document/document.h"
+
+namespace quirelle {
+
+struct ConversionSettings {
+  bool section_mode = true;  // false: one section per page
+  bool images = true;        // false: numbered <image N> placeholders
+  bool toc = true;           // insert the table of contents
+};
+
+// The document as one HTML text. Never fails: whatever cannot be read is
+// left out. Runs on the calling thread and the shared worker pool; with the
+// environment variable QREL_PROFILE set (even empty) the stage times go to
+// standard error.
+std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings);
+
+// The document's body text size: the most frequent size of upright spans,
+// rounded to whole points (halves away from zero); the smallest of equally
+// frequent sizes; 10 when there is no upright span.
+inline constexpr float default_body_size = 10;
+
+}  // namespace quirelle

@@ -1,0 +1,242 @@
+#include "html/page/render_page.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "document/access.h"
+#include "document/content_operations.h"
+#include "document/page_access.h"
+#include "document/xobjects.h"
+#include "extract/table_detect.h"
+#include "extract/table_html.h"
+#include "html/page/blocks.h"
+#include "html/page/build_lines.h"
+#include "html/page/captions.h"
+#include "html/page/headings.h"
+#include "img/collect_images.h"
+#include "img/collect_paths.h"
+#include "img/figures.h"
+#include "img/svg_writer.h"
+#include "text/escape_html.h"
+#include "text/reading_order.h"
+
+namespace quirelle {
+namespace {
+
+// Elements narrower than this (points) still get a box of this width for
+// the reading-order sort.
+constexpr float min_element_width_pt = 0.1f;
+
+// What the page draws besides text.
+struct PageMedia {
+  std::vector<ImagePlacement> images;
+  std::vector<FigureRegion> figures;
+  float page_width = default_page_width_pt;
+};
+
+enum class ElementKind { text, table, image, figure, caption };
+
+struct Element {
+  ElementKind kind;
+  size_t index;  // into the lines, tables, images, figures or standalone captions
+};
+
+void open_page(const RenderContext& context, const PageItem& item, std::string& html) {
+  const std::string number = std::to_string(item.page_number);
+  if (!context.section_mode) html += "<section data-page=\"" + number + "\" id=\"page-" + number + "\">\n";
+  auto anchors = context.anchors_by_page.find(item.page_number);
+  if (anchors == context.anchors_by_page.end() || anchors->second.empty()) return;
+  for (const NamedAnchor& anchor : anchors->second) html += "<a id=\"" + anchor.id + "\"></a>";
+  html += '\n';
+}
+
+void write_title(std::vector<TextLine>& lines, float body_size, std::string& html) {
+  const std::optional<DocumentTitle> title = find_title(lines, body_size);
+  if (!title) return;
+  html += "<h1>" + escape_html(title->text) + "</h1>";
+  std::vector<TextLine> rest;
+  rest.reserve(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i)
+    if (!std::binary_search(title->line_indices.begin(), title->line_indices.end(), uint32_t(i)))
+      rest.push_back(std::move(lines[i]));
+  lines = std::move(rest);
+}
+
+// The page's images and vector figures, read from one decoding of its
+// content. Figures that overlap a table are drawings of the table itself.
+PageMedia read_media(const RenderContext& context, const PageItem& item, const std::vector<TableRecord>& tables) {
+  PageMedia media;
+  const Document& doc = *context.document;
+  const Dictionary* page = dict_by_id(doc, item.page);
+  if (!page) return media;
+  auto content = page_content_bytes(doc, item.page);
+  if (!content.ok()) return media;
+  const Operations ops = decode_operations(*content.value);
+  const PageResources resources = page_resource_dicts(doc, item.page);
+  const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
+  DecodeCache cache;
+  collect_images(doc, ops, xobjects, identity_matrix, media.images, cache, 0, context.images);
+  if (ops.ops.size() > max_figure_page_operations) return media;
+  const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
+  std::vector<VectorPath> paths;
+  collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
+  media.figures = select_figures(std::move(paths));
+  std::erase_if(media.figures, [&](const FigureRegion& f) {
+    return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
+      return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
+    });
+  });
+  if (!media.figures.empty()) media.page_width = figure_page_width(doc, *page);
+  return media;
+}
+
+bool in_box(const FigureRegion& f, float x, float y, float margin) {
+  return f.left - margin <= x && x <= f.right + margin && f.bottom - margin <= y && y <= f.top + margin;
+}
+
+bool in_any_box(const std::vector<FigureRegion>& figures, float x, float y, float margin) {
+  return std::any_of(figures.begin(), figures.end(), [&](const FigureRegion& f) { return in_box(f, x, y, margin); });
+}
+
+// The spans drawn inside the figures, and the small ones near them: the
+// figures' labels, which the SVG writer places.
+std::vector<Span> figure_text(const std::vector<Span>& spans, const std::vector<FigureRegion>& figures,
+                              float body_size) {
+  std::vector<Span> text;
+  const float near = figure_near_em * body_size;
+  for (const Span& s : spans) {
+    const float cx = s.x + s.width / 2, cy = s.y + s.size / 2;
+    if (in_any_box(figures, cx, cy, figure_text_margin_pt) ||
+        (s.size < figure_label_size_ratio * body_size && in_any_box(figures, cx, cy, near)))
+      text.push_back(s);
+  }
+  return text;
+}
+
+// Text lines drawn inside a figure, or small ones near it, are labels the
+// SVG shows; headings there stay in the text.
+bool line_is_figure_text(const TextLine& line, const std::vector<FigureRegion>& figures, float body_size) {
+  if (figures.empty()) return false;
+  const float c = (line.x0 + line.x_end) / 2;
+  const bool inside = in_any_box(figures, c, line.y, figure_text_margin_pt);
+  const bool small_near = !inside && line.size < figure_label_size_ratio * body_size &&
+                          in_any_box(figures, c, line.y, figure_near_em * body_size);
+  return (inside || small_near) && !classify_heading(line, body_size);
+}
+
+std::string figure_element(std::string_view media, const std::optional<FigureCaption>& caption) {
+  if (!caption) return "<figure>" + std::string(media) + "</figure>";
+  return "<figure id=\"fig-" + caption->number + "\">" + std::string(media) + "<figcaption>" + caption->html +
+         "</figcaption></figure>";
+}
+
+std::string image_marker(bool images, size_t n) {
+  const std::string digits = std::to_string(n);
+  if (images) return "<img src=\"" + std::string(1, '\0') + digits + std::string(1, '\0') + "\" />";
+  return "<image " + std::string(1, '\0') + digits + std::string(1, '\0') + ">";
+}
+
+}  // namespace
+
+PageResult render_page(const RenderContext& context, size_t index, const PageItem& item) {
+  PageResult result;
+  std::string& html = result.html;
+  const float body = context.body_size;
+  open_page(context, item, html);
+
+  std::vector<TableRecord> tables = detect_tables(item.spans);
+  auto links = context.links_by_page.find(item.page_number);
+  std::vector<TextLine> lines = remove_page_numbers(
+      build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
+  if (index == 0) write_title(lines, body, html);
+
+  PageMedia media = read_media(context, item, tables);
+  std::vector<std::string> svgs;
+  if (!media.figures.empty()) {
+    const std::vector<Span> labels = figure_text(item.spans, media.figures, body);
+    for (const FigureRegion& f : media.figures)
+      svgs.push_back(figure_svg(f, figure_labels(f, labels), media.page_width));
+  }
+
+  float text_left = 0, text_right = 1.0f;
+  if (!lines.empty()) {
+    text_left = lines.front().x0, text_right = lines.front().x_end;
+    for (const TextLine& l : lines) text_left = std::min(text_left, l.x0), text_right = std::max(text_right, l.x_end);
+  }
+
+  std::vector<std::optional<TableCaption>> table_slots(tables.size());
+  std::vector<std::optional<FigureCaption>> image_slots(media.images.size()), figure_slots(media.figures.size());
+  std::vector<VerticalExtent> image_extents, figure_extents;
+  for (const ImagePlacement& i : media.images) image_extents.push_back({i.top, i.bottom});
+  for (const FigureRegion& f : media.figures) figure_extents.push_back({f.top, f.bottom});
+  const CaptionPlacement captions = place_captions(lines, tables, table_slots, image_extents, image_slots,
+                                                   figure_extents, figure_slots, body);
+
+  std::vector<Element> elements;
+  std::vector<Box> boxes;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const TextLine& l = lines[i];
+    if ((i < captions.consumed.size() && captions.consumed[i]) || line_is_figure_text(l, media.figures, body) ||
+        in_any_table_band(tables, l.y, l.x0, l.x_end, body))
+      continue;
+    elements.push_back({ElementKind::text, i});
+    boxes.push_back({l.x0, std::max(l.x_end, l.x0 + min_element_width_pt), l.y, l.y + std::max(l.size, 1.0f)});
+  }
+  for (size_t t = 0; t < tables.size(); ++t) {
+    elements.push_back({ElementKind::table, t});
+    boxes.push_back(table_element_box(tables[t]));
+  }
+  for (size_t i = 0; i < media.images.size(); ++i) {
+    elements.push_back({ElementKind::image, i});
+    boxes.push_back({text_left, text_right, media.images[i].top - 1, media.images[i].top + 1});
+  }
+  for (size_t f = 0; f < media.figures.size(); ++f) {
+    const FigureRegion& r = media.figures[f];
+    elements.push_back({ElementKind::figure, f});
+    boxes.push_back({r.left, std::max(r.right, r.left + min_element_width_pt), r.bottom, r.top});
+  }
+  for (size_t c = 0; c < captions.standalone.size(); ++c) {
+    const CaptionElement& s = captions.standalone[c];
+    elements.push_back({ElementKind::caption, c});
+    boxes.push_back({s.x, s.x + min_element_width_pt, s.y, s.y + std::max(body, 1.0f)});
+  }
+
+  std::vector<TextLine> pending;
+  auto flush = [&] {
+    if (pending.empty()) return;
+    render_blocks(pending, body, context.title_size, html);
+    pending.clear();
+  };
+  for (uint32_t e : reading_order(boxes, body)) {
+    const Element& element = elements[e];
+    if (element.kind == ElementKind::text) {
+      pending.push_back(lines[element.index]);
+      continue;
+    }
+    flush();
+    switch (element.kind) {
+      case ElementKind::table:
+        html += render_table(tables[element.index], table_slots[element.index]);
+        break;
+      case ElementKind::image: {
+        const size_t n = result.image_payloads.size();
+        result.image_payloads.push_back(context.images ? std::move(media.images[element.index].data) : std::string());
+        html += figure_element(image_marker(context.images, n), image_slots[element.index]);
+        break;
+      }
+      case ElementKind::figure:
+        html += figure_element(svgs[element.index], figure_slots[element.index]);
+        break;
+      case ElementKind::caption:
+        html += captions.standalone[element.index].html;
+        break;
+      case ElementKind::text:
+        break;
+    }
+  }
+  flush();
+  if (!context.section_mode) html += "\n</section>\n";
+  return result;
+}
+
+}  // namespace quirelle
