@@ -95,6 +95,12 @@ def mupdf_spans(path):
     mupdf_pages(path, lambda doc, page: page.get_text("rawdict"))
 
 
+def mupdf_dict(path):
+    # Positioned text with fonts, but no structure: the floor a structured
+    # conversion is measured against.
+    mupdf_pages(path, lambda doc, page: page.get_text("dict"))
+
+
 def mupdf_tables(path):
     mupdf_pages(path, lambda doc, page: [t.extract() for t in page.find_tables().tables])
 
@@ -185,7 +191,7 @@ OPS = {
     "text": {"quirelle": q_text, "PyMuPDF": mupdf_text, "pypdfium2": pdfium_text,
              "pdfminer.six": pdfminer_text, "pypdf": pypdf_text},
     "spans": {"quirelle": q_spans, "PyMuPDF": mupdf_spans, "pdfminer.six": pdfminer_spans},
-    "html": {"quirelle": q_html, "pymupdf4llm": mupdf4llm_html},
+    "html": {"quirelle": q_html, "PyMuPDF": mupdf_dict, "pymupdf4llm": mupdf4llm_html},
     "tables": {"quirelle": q_tables, "pdfplumber": plumber_tables, "PyMuPDF": mupdf_tables},
     "images": {"quirelle": q_images, "PyMuPDF": mupdf_images},
 }

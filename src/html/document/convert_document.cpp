@@ -50,6 +50,8 @@ struct Profile {
   }
 };
 
+}  // namespace
+
 std::vector<PageItem> read_pages(const Document& doc, std::string_view source) {
   const std::vector<ObjectId>& pages = page_list(doc);
   std::vector<PageItem> items(pages.size());
@@ -61,6 +63,8 @@ std::vector<PageItem> read_pages(const Document& doc, std::string_view source) {
   });
   return items;
 }
+
+namespace {
 
 float body_size_of(const std::vector<PageItem>& items) {
   std::map<long, size_t> counts;
@@ -81,6 +85,8 @@ float title_size_of(const std::vector<PageItem>& items, float body) {
   return title;
 }
 
+}  // namespace
+
 RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
                              const std::vector<PageItem>& items) {
   RenderContext context;
@@ -94,6 +100,8 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.source = source;
   return context;
 }
+
+namespace {
 
 std::string assemble(std::string html, const ConversionSettings& settings) {
   html = demote_running_headers(html);

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "html/page/render_page.h"
 
 namespace quirelle {
 
@@ -23,9 +24,16 @@ struct ConversionSettings {
 // standard error.
 std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings);
 
-// The document's body text size: the most frequent size of upright spans,
-// rounded to whole points (halves away from zero); the smallest of equally
-// frequent sizes; 10 when there is no upright span.
+// The conversion's first stage (every page's spans, read in parallel) and
+// the context its pages are rendered with; exposed for measuring pages one
+// by one.
+std::vector<PageItem> read_pages(const Document& doc, std::string_view source);
+RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
+                             const std::vector<PageItem>& items);
+
+// The document's body text size is the most frequent size of upright spans,
+// rounded to whole points (halves away from zero), the smallest of equally
+// frequent sizes; this when there is no upright span.
 inline constexpr float default_body_size = 10;
 
 }  // namespace quirelle
