@@ -1,6 +1,8 @@
 #include "html/document/outline.h"
 
 #include <algorithm>
+#include <optional>
+#include <utility>
 
 #include "html/document/html_scan.h"
 #include "html/document/links.h"
@@ -35,9 +37,9 @@ std::string decode_entities(std::string_view text) {
   return out;
 }
 
-std::unordered_set<std::string> collect_ids(std::string_view html) {
-  std::unordered_set<std::string> ids;
-  for_each_id_value(html, [&](size_t start, size_t end) { ids.emplace(html.substr(start, end - start)); });
+IdSet collect_ids(std::string_view html) {
+  IdSet ids;
+  for_each_id_value(html, [&](size_t start, size_t end) { ids.ids.emplace(html.substr(start, end - start)); });
   return ids;
 }
 
@@ -48,7 +50,7 @@ struct OutlineScan {
       : html(text), ids(collect_ids(text)), headings(text), heading_starts(text, "<h") {}
 
   std::string_view html;
-  std::unordered_set<std::string> ids;
+  IdSet ids;
   HeadingScanner headings;
   ForwardFinder heading_starts;
   OutlineResult result;
@@ -168,10 +170,12 @@ std::string heading_slug(std::string_view text) {
   return slug;
 }
 
-std::string unique_id(std::string_view slug, std::unordered_set<std::string>& ids) {
+std::string unique_id(std::string_view slug, IdSet& ids) {
   std::string id(slug);
-  for (int n = 2; ids.contains(id); ++n) id = std::string(slug) + "-" + std::to_string(n);
-  ids.insert(id);
+  if (ids.ids.insert(id).second) return id;
+  unsigned& n = ids.next_suffix.try_emplace(id, 2).first->second;
+  do id = std::string(slug) + "-" + std::to_string(n++);
+  while (!ids.ids.insert(id).second);
   return id;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -28,9 +29,17 @@ std::string heading_text(std::string_view inner_html);
 // "sec-" and the sanitised lower case of the text, without trailing '-':
 // "3.1 Results" gives "sec-3.1-results".
 std::string heading_slug(std::string_view text);
+// The id values in use in a document.
+struct IdSet {
+  std::unordered_set<std::string> ids;
+  // Per slug, the first suffix not yet known to be taken: ids only join the
+  // set, so a document with thousands of equal headings stays linear.
+  std::unordered_map<std::string, unsigned> next_suffix;
+};
+
 // The slug, or the slug with the first free suffix "-2", "-3"... when the
-// id set already holds it; the result joins the set.
-std::string unique_id(std::string_view slug, std::unordered_set<std::string>& ids);
+// set already holds it; the result joins the set.
+std::string unique_id(std::string_view slug, IdSet& ids);
 
 struct OutlineResult {
   std::string html;

@@ -44,11 +44,14 @@ TEST(outline_text_test, heading_slug_and_unique_id) {
   };
   for (const auto& c : cases) EXPECT_EQ(heading_slug(c.text), c.slug) << c.text;
 
-  std::unordered_set<std::string> ids = {"sec-a", "sec-a-2"};
+  IdSet ids{{"sec-a", "sec-a-2", "sec-b-3"}, {}};
   EXPECT_EQ(unique_id("sec-b", ids), "sec-b");
   EXPECT_EQ(unique_id("sec-b", ids), "sec-b-2");
+  EXPECT_EQ(unique_id("sec-b", ids), "sec-b-4");
   EXPECT_EQ(unique_id("sec-a", ids), "sec-a-3");
-  EXPECT_TRUE(ids.contains("sec-a-3"));
+  EXPECT_EQ(unique_id("sec-a-3", ids), "sec-a-3-2");
+  EXPECT_TRUE(ids.ids.contains("sec-a-3"));
+  EXPECT_TRUE(ids.ids.contains("sec-b-4"));
 }
 
 TEST(outline_pass_test, page_mode_anchors_headings_and_records_pages) {
