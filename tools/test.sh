@@ -20,3 +20,6 @@ tail -3 build/wheel/ctest.log
 QUIRELLE_TOOLS_DIR=build/wheel QUIRELLE_REQUIRE_BROWSER=1 \
   .venv/bin/python -m pytest -q -n "$(nproc)" tests
 bash tools/fuzz.sh 60
+# The self-contained wheel installs and converts the sample where none of
+# the libraries it carries are installed.
+bash tools/wheel.sh --check
