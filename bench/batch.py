@@ -2,7 +2,12 @@
 pure CPU-bound loop on this machine, in one run.
 
 The batch path is the quirelle command (`python -m quirelle CORPUS -o DIR
---jobs N`) over the real-world corpus, HTML by default. The loop is a Python
+--jobs N`) over the real-world corpus, HTML by default. `--jobs 1` runs on one
+CPU and `--jobs 2` on two (the process's CPU affinity), because a conversion
+also spreads the pages of one document over the CPUs it may use: unpinned,
+`--jobs 1` would already use both. With `--large`, the same comparison is
+made for `to_html()` of one large document (fullrefman.pdf) on one CPU and
+on two, the speed-up of the page pool alone. The loop is a Python
 loop run once in one process, then twice at once in two processes; its
 speed-up is the work of two copies over the time they take, against one copy.
 Each measurement is repeated and the best time counts. The batch passes when
@@ -10,6 +15,7 @@ Each measurement is repeated and the best time counts. The batch passes when
 did (0) or not (1).
 
     .venv/bin/python bench/batch.py [--repeat 3] [--files 'camelot-*'] [--kind html|text]
+    .venv/bin/python bench/batch.py --large [--repeat 3]
 """
 
 import argparse
@@ -26,17 +32,47 @@ TARGET = 0.9  # share of the loop's speed-up that --jobs 2 must reach
 LOOP = "n = 0\nfor i in range({}):\n    n += i * i\n"
 
 
+LARGE = "/usr/share/R/doc/manual/fullrefman.pdf"
+ONE_DOCUMENT = """
+import quirelle, sys, time
+pdf = quirelle.open(sys.argv[1])
+pdf.to_html()  # warm up: allocator, page cache, worker threads
+best = 1e30
+for _ in range(int(sys.argv[2])):
+    started = time.perf_counter()
+    pdf.to_html()
+    best = min(best, time.perf_counter() - started)
+print(best)
+"""
+
+
+def on_cpus(count):
+    """A preexec_fn that pins the child to the first `count` CPUs."""
+    cpus = sorted(os.sched_getaffinity(0))[:count]
+    return lambda: os.sched_setaffinity(0, cpus)
+
+
 def convert(files, kind, jobs):
     """Seconds the command takes over the corpus, and the number of files that failed."""
     options = [] if kind == "html" else ["--" + kind]
     with tempfile.TemporaryDirectory() as out:
         started = time.perf_counter()
         done = subprocess.run([sys.executable, "-m", "quirelle", *options, "--jobs", str(jobs), files, "-o", out],
-                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+                              stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True,
+                              preexec_fn=on_cpus(jobs))
         seconds = time.perf_counter() - started
     if done.returncode not in (0, 1):
         sys.exit("quirelle failed:\n" + done.stderr[-2000:])
     return seconds, sum(line.startswith("quirelle: ") for line in done.stderr.splitlines())
+
+
+def one_document(cpus, repeat):
+    """Best seconds of to_html() on the large document, on `cpus` CPUs."""
+    done = subprocess.run([sys.executable, "-c", ONE_DOCUMENT, LARGE, str(repeat)], capture_output=True, text=True,
+                          preexec_fn=on_cpus(cpus))
+    if done.returncode:
+        sys.exit("to_html failed:\n" + done.stderr[-2000:])
+    return float(done.stdout)
 
 
 def loop(copies, iterations):
@@ -58,12 +94,43 @@ def calibrate(seconds):
         iterations *= 4
 
 
+def report(what, one, two, loop_one, loop_two):
+    speedup = one / two
+    loop_speedup = 2 * loop_one / loop_two
+    share = speedup / loop_speedup
+    print("{}, 1 CPU:  {:7.2f} s".format(what, one))
+    print("{}, 2 CPUs: {:7.2f} s   speed-up {:.2f}x".format(what, two, speedup))
+    print("loop, 1 copy:   {:7.2f} s".format(loop_one))
+    print("loop, 2 copies: {:7.2f} s   speed-up {:.2f}x".format(loop_two, loop_speedup))
+    reached = share >= TARGET
+    print("two CPUs reach {:.0%} of the loop's speed-up (target {:.0%}): {}".format(
+        share, TARGET, "yes" if reached else "no"))
+    return 0 if reached else 1
+
+
+def compare_large(repeat):
+    if not os.path.exists(LARGE):
+        sys.exit(LARGE + " not found: bench/setup.sh installs it")
+    one = one_document(1, repeat)
+    two = one_document(2, repeat)
+    iterations = calibrate(max(one, 1.0))
+    loop_one = min(loop(1, iterations) for _ in range(repeat))
+    loop_two = min(loop(2, iterations) for _ in range(repeat))
+    print("{}: to_html(), best of {}".format(LARGE, repeat))
+    return report("to_html", one, two, loop_one, loop_two)
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     parser.add_argument("--repeat", type=int, default=3, help="runs of each measurement; the best counts")
     parser.add_argument("--files", default="*.pdf", help="glob of corpus files (default: all)")
     parser.add_argument("--kind", choices=("html", "text"), default="html", help="what the batch writes")
+    parser.add_argument("--large", action="store_true", help="to_html() of " + LARGE + " instead of the batch")
     args = parser.parse_args()
+    if len(os.sched_getaffinity(0)) < 2:
+        sys.exit("needs two CPUs")
+    if args.large:
+        return compare_large(args.repeat)
     if not os.path.isdir(CORPUS):
         print("corpus not found at " + CORPUS)
         return 1 if os.environ.get("CI", "").lower() == "true" else 0
@@ -82,19 +149,9 @@ def main():
             seconds = loop(copies, iterations)
             best["loop", copies] = min(seconds, best.get(("loop", copies), seconds))
 
-    jobs_speedup = best[1] / best[2]
-    loop_speedup = 2 * best["loop", 1] / best["loop", 2]
-    share = jobs_speedup / loop_speedup
     print("{}: {} files, {}, {} failed, best of {}".format(
         files, len(glob.glob(files)), args.kind, failed, args.repeat))
-    print("batch --jobs 1: {:7.2f} s".format(best[1]))
-    print("batch --jobs 2: {:7.2f} s   speed-up {:.2f}x".format(best[2], jobs_speedup))
-    print("loop, 1 copy:   {:7.2f} s".format(best["loop", 1]))
-    print("loop, 2 copies: {:7.2f} s   speed-up {:.2f}x".format(best["loop", 2], loop_speedup))
-    reached = share >= TARGET
-    print("--jobs 2 reaches {:.0%} of the loop's speed-up (target {:.0%}): {}".format(
-        share, TARGET, "yes" if reached else "no"))
-    return 0 if reached else 1
+    return report("batch --jobs N", best[1], best[2], best["loop", 1], best["loop", 2])
 
 
 if __name__ == "__main__":

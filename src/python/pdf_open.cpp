@@ -52,7 +52,9 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->images = a.images;
   handle->toc = a.toc;
   handle->source = std::move(bytes);
-  auto loaded = reader_load(handle->source);
+  // Parsing touches no Python object: other threads run meanwhile, so a
+  // batch on several threads loads its files at the same time.
+  auto loaded = without_gil([&] { return reader_load(handle->source); });
   if (!loaded.ok()) throw ValueError(failure_prefix + loaded.error);
   handle->document = std::move(*loaded.value);
   return make_pdf(pdf_type, std::move(handle));
@@ -65,7 +67,7 @@ PyObject* open_pdf(PyObject* pdf_type, const char* function, PyObject* args, PyO
     OpenArguments a = parse_open_arguments(function, "path", args, kwargs);
     std::string path = path_argument(function, a.first);
     a.mode = parse_mode(a.mode_text);  // before the file is touched
-    auto bytes = read_file(path);
+    auto bytes = without_gil([&] { return read_file(path); });
     if (!bytes.ok()) throw ValueError("read failed: " + bytes.error);
     return load(pdf_type, a, std::move(*bytes.value), "open failed: ");
   });

@@ -13,24 +13,6 @@ namespace {
 
 const PdfHandle& handle_of(PyObject* self) { return *reinterpret_cast<PdfObject*>(self)->handle; }
 
-// Runs pure C++ work with the interpreter lock released; no Python object
-// may be touched inside `work`.
-template <class F>
-auto without_gil(F&& work) {
-  using Result = decltype(work());
-  std::optional<Result> result;
-  std::exception_ptr error;
-  Py_BEGIN_ALLOW_THREADS
-  try {
-    result.emplace(work());
-  } catch (...) {
-    error = std::current_exception();
-  }
-  Py_END_ALLOW_THREADS
-  if (error) std::rethrow_exception(error);
-  return std::move(*result);
-}
-
 PyObject* parse_page(const char* function, PyObject* args, PyObject* kwargs, uint32_t& page) {
   static const char* keywords[] = {"page", nullptr};
   std::string format = std::string("O:") + function;

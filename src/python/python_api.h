@@ -10,6 +10,7 @@
 
 #include <exception>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -28,6 +29,24 @@ struct OverflowError : std::runtime_error {
 };
 // A Python exception is already set; just unwind.
 struct PythonErrorSet {};
+
+// Runs pure C++ work with the interpreter lock released; no Python object
+// may be touched inside `work`.
+template <class F>
+auto without_gil(F&& work) {
+  using Result = decltype(work());
+  std::optional<Result> result;
+  std::exception_ptr error;
+  Py_BEGIN_ALLOW_THREADS
+  try {
+    result.emplace(work());
+  } catch (...) {
+    error = std::current_exception();
+  }
+  Py_END_ALLOW_THREADS
+  if (error) std::rethrow_exception(error);
+  return std::move(*result);
+}
 
 // Every function body runs through here, so no C++ exception ever crosses
 // into the interpreter.
