@@ -3,6 +3,7 @@
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -111,7 +112,10 @@ std::string assemble(std::string html, const ConversionSettings& settings) {
   html = merge_figures(html);
   html = deduplicate_ids(html);
   OutlineResult outline = outline_pass(html, settings.section_mode);
-  if (settings.toc && !outline.entries.empty())
+  // Only levels 1 to 3 are listed: headings all deeper would give an empty <nav>.
+  const bool listed = std::any_of(outline.entries.begin(), outline.entries.end(),
+                                  [](const OutlineEntry& e) { return e.level <= max_toc_level; });
+  if (settings.toc && listed)
     return insert_after_body(outline.html, build_toc_nav(outline.entries, !settings.section_mode));
   return std::move(outline.html);
 }

@@ -187,7 +187,7 @@ std::string build_toc_nav(const std::vector<OutlineEntry>& entries, bool with_pa
   std::string nav = "<nav><ul>";
   bool item_open = false, sublist_open = false;
   for (const auto& entry : entries) {
-    if (entry.level > 3) continue;
+    if (entry.level > max_toc_level) continue;
     const std::string link = "<a href=\"#" + entry.anchor_id + "\">" + escape_html(entry.title) + "</a>";
     std::string item = "<li data-level=\"" + std::to_string(entry.level) + "\"";
     if (with_pages) item += " data-page=\"" + std::to_string(entry.page) + "\"";

@@ -49,6 +49,10 @@ struct OutlineResult {
 // Anchors every heading with non-empty text and collects the entries.
 OutlineResult outline_pass(std::string_view html, bool section_mode);
 
+// Deeper headings get anchors and sections but stay out of the table of
+// contents.
+inline constexpr uint8_t max_toc_level = 3;
+
 // The table of contents for levels 1 to 3: "<nav><ul>...</ul></nav>\n", with
 // level-3 entries nested under the level-1 or level-2 entry before them.
 std::string build_toc_nav(const std::vector<OutlineEntry>& entries, bool with_pages);

@@ -77,7 +77,10 @@ class Assembler {
       : lines_(lines), body_(body), title_(title), out_(out), facts_(list_facts(lines)) {
     for (const TextLine& line : lines) {
       texts_.push_back(line_text(line));
-      markers_.push_back(list_marker(texts_.back()));
+      // A marker with nothing after it ("5." left over from "Table 3-5.")
+      // is text, not an empty item that would drop it.
+      const ListMarker marker = list_marker(texts_.back());
+      markers_.push_back(item_text(texts_.back()).empty() ? ListMarker::none : marker);
     }
     headings_.resize(lines.size());
     heading_known_.resize(lines.size());

@@ -139,7 +139,10 @@ void append_line_html(std::string& pending, std::string_view html) {
   const size_t hyphen = end - 1;
   const std::string word = word_before(pending, hyphen);
   const bool prefix = std::find(hyphen_prefixes.begin(), hyphen_prefixes.end(), word) != hyphen_prefixes.end();
-  if (!prefix && !is_upper_letter(first_visible(html))) pending.erase(hyphen, 1);  // exam- + ple
+  // exam- + ple loses the hyphen; Bayes- + Nash and 3- + 5 keep it: neither a
+  // capital nor a digit continues a word broken at the line end.
+  const char32_t next = first_visible(html);
+  if (!prefix && !is_upper_letter(next) && !is_ascii_digit(next)) pending.erase(hyphen, 1);
   pending += html;
 }
 

@@ -172,3 +172,13 @@ def test_threads_converting_one_document_agree():
     for t in threads:
         t.join()
     assert results == [expected] * 18
+
+
+def test_no_table_of_contents_when_every_heading_is_too_deep():
+    fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
+             "F2": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"}
+    pdf = quirelle.from_bytes(simple_pdf([text_page(["Overview"], font="F2") + "\n" + text_page([PROSE], top=700)],
+                                         fonts=fonts))
+    html = pdf.to_html()
+    assert "<h4><b>Overview</b></h4>" in html and "<nav>" not in html
+    assert pdf.toc() == []

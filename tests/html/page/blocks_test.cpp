@@ -125,6 +125,9 @@ TEST(BlocksTest, ListItemsArePlainTextWithContinuations) {
   EXPECT_EQ(render({text("- not a list item", 700)}), "<p>- not a list item</p>");
   EXPECT_EQ(render({text("* one two three words", 700), text("* four five six words", 688)}),
             "<ul><li>one two three words</li><li>four five six words</li></ul>");
+  // A bare marker is the end of the previous line, not an empty item.
+  EXPECT_EQ(render({text("as indicated in Table 3-", 700), text("5.", 688), text("\u2022", 676)}),
+            "<p>as indicated in Table 3-5. \u2022</p>");
 }
 
 TEST(BlocksTest, HeadingsAndRunInHeadings) {

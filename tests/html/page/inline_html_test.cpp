@@ -72,6 +72,8 @@ TEST(InlineJoinTest, LinesJoinWithASpaceOrAcrossAHyphen) {
       {"<a href=\"u\"><b><i>exam-</i></b></a>", "ple", "<a href=\"u\"><b><i>exam</i></b></a>ple"},
       {"<sup>2</sup>word-", "  <b>ple</b>", "<sup>2</sup>word  <b>ple</b>"},
       {"pages 3\u2013", "5", "pages 3\u2013 5"},
+      {"Table 3-", "5.", "Table 3-5."},  // a number is never the rest of a broken word
+      {"COVID-", "<b>19</b>", "COVID-<b>19</b>"},
       {"a -", "b", "a b"},
       {"</b>", "x", "</b> x"},
   };
