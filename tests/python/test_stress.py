@@ -66,30 +66,31 @@ def test_memory_stays_flat_over_thousands_of_documents():
 
 
 def test_conversions_do_not_hold_the_lock():
-    """While another thread converts, this thread keeps running Python code."""
+    """While another thread converts, this thread keeps running Python code.
+    Holding the lock would leave it no turn inside the conversion at all;
+    the check counts turns in the middle of the call, not their speed, so a
+    loaded machine does not make it fail."""
     import time
     prose = ["Line {} of a page that reads like ordinary prose, with words enough to fill it.".format(i)
              for i in range(50)]
-    pdf = quirelle.from_bytes(simple_pdf([text_page(["Introduction"], size=18) + "\n" + text_page(prose, top=680)]
-                                         * 200, compress=True))
-    for name, args in (("to_html", ()), ("toc", ()), ("section", ("introduction",))):
-        method = getattr(pdf, name)
-        started = time.perf_counter()
-        method(*args)
-        alone = time.perf_counter() - started
-        done = threading.Event()
+    data = simple_pdf([text_page(["Introduction"], size=18) + "\n" + text_page(prose, top=680)] * 400, compress=True)
+    for name, args in (("open", ()), ("to_html", ()), ("toc", ()), ("section", ("introduction",))):
+        pdf = quirelle.from_bytes(data)
+        method = (lambda: quirelle.from_bytes(data)) if name == "open" else getattr(pdf, name)
+        window = []
 
         def convert():
-            for _ in range(5):
-                method(*args)
-            done.set()
+            started = time.perf_counter()
+            method(*args)
+            window.extend((started, time.perf_counter()))
 
         worker = threading.Thread(target=convert)
+        turns = []
         worker.start()
-        longest_pause, last = 0.0, time.perf_counter()
-        while not done.is_set():
-            now = time.perf_counter()
-            longest_pause, last = max(longest_pause, now - last), now
+        while worker.is_alive():
+            turns.append(time.perf_counter())
         worker.join()
-        # Holding the lock for a whole conversion would stall this loop that long.
-        assert longest_pause < max(alone / 2, 0.05), (name, longest_pause, alone)
+        start, end = window
+        margin = (end - start) / 10
+        inside = [t for t in turns if start + margin < t < end - margin]
+        assert len(inside) >= 10, (name, len(inside), end - start)
