@@ -10,7 +10,8 @@ with_tests=0
 [ "${1:-}" = "--tests" ] && with_tests=1
 
 packages=(g++ cmake ninja-build pkg-config python3 python3-venv python3-dev
-  libqpdf-dev libtbb-dev libicu-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev)
+  libqpdf-dev libtbb-dev libicu-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
+  libfreetype-dev poppler-data)
 if [ "$with_tests" = 1 ]; then
   packages+=(libgtest-dev googletest qpdf poppler-utils binutils clang libclang-rt-dev
     chromium fonts-liberation)

@@ -9,6 +9,7 @@
 #include "document/access.h"
 #include "document/page_access.h"
 #include "document/stream_filters.h"
+#include "text/cid_fonts.h"
 #include "text/font_widths.h"
 #include "text/glyph_names.h"
 #include "text/raw_stream_data.h"
@@ -167,6 +168,7 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
   record.tounicode = load_tounicode(doc, font, source);
   if (!record.two_byte) record.encoding = differences_encoding(doc, font);
   load_widths(doc, font, record);
+  if (record.two_byte) load_cid_decoding(doc, font, record);
   const std::string name = lower_case_font_name(font);
   const Dictionary* descriptor = font_descriptor(doc, font);
   if (!record.two_byte && record.encoding.empty() && descriptor) {

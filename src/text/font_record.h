@@ -13,6 +13,8 @@
 
 #include "document/object.h"
 #include "document/resource_name_hash.h"
+#include "text/character_collections.h"
+#include "text/predefined_cmaps.h"
 #include "text/tounicode.h"
 
 namespace quirelle {
@@ -32,6 +34,18 @@ struct FontRecord {
   bool bold = false;
   bool italic = false;
   bool mono = false;
+
+  // Two-byte fonts: the predefined CMap named as the Encoding, when known.
+  std::optional<PredefinedCMap> cmap;
+  // Two-byte fonts without ToUnicode: the Adobe collection their CIDs belong
+  // to (from CIDSystemInfo, else from the CMap), and what the embedded font
+  // program says its CIDs stand for when no collection does.
+  CharacterCollection collection = CharacterCollection::none;
+  CodeTextMap cid_text;
+  // Vertical writing (a -V CMap): glyphs advance down the page by
+  // vertical_advance thousandths of the text-space unit (DW2).
+  bool vertical = false;
+  float vertical_advance = 1000;
 };
 
 // Font resource name (the bytes of the Name) to font, compared byte for byte.

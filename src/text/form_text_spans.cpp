@@ -6,6 +6,7 @@
 #include "text/font_loader.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
+#include "text/vertical_spans.h"
 
 namespace quirelle {
 namespace {
@@ -26,6 +27,7 @@ const PageFontMap& form_fonts(FormWalk& walk, ObjectId id, const DecodedForm& fo
 }
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
+  if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
   const Matrix& tm = text.tm;
   // No rise here: the form walker leaves Ts alone.
   const float ox = piece.x * tm[0] + tm[4];

@@ -1,5 +1,8 @@
 #include "text/normalise.h"
 
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
+
 #include "text/utf8.h"
 
 namespace quirelle {
@@ -37,6 +40,38 @@ void append_normalised(std::string& out, char32_t cp) {
   // corrupt the text and the HTML.
   if (cp < 0x20) return;
   append_utf8(out, cp);
+}
+
+namespace {
+
+bool is_presentation_form(char32_t cp) {
+  return (cp >= 0xFB50 && cp <= 0xFDFF) || (cp >= 0xFE70 && cp <= 0xFEFE);
+}
+
+// The compatibility form of one presentation form. Isolated vowel marks
+// (U+FE70 to U+FE7F) decompose to a space and the mark: the mark alone is
+// kept, so words do not fall apart.
+void append_base_letters(std::string& out, char32_t cp) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::Normalizer2* nfkc = icu::Normalizer2::getNFKCInstance(status);
+  if (U_FAILURE(status)) return append_utf8(out, cp);
+  icu::UnicodeString letters = nfkc->normalize(icu::UnicodeString(UChar32(cp)), status);
+  if (U_FAILURE(status)) return append_utf8(out, cp);
+  if (letters.length() > 1 && letters.charAt(0) == u' ') letters.remove(0, 1);
+  letters.toUTF8String(out);
+}
+
+}  // namespace
+
+std::string arabic_base_letters(std::string_view utf8) {
+  std::string out;
+  out.reserve(utf8.size());
+  for (size_t i = 0; i < utf8.size();) {
+    const char32_t cp = next_code_point(utf8, i);
+    if (is_presentation_form(cp)) append_base_letters(out, cp);
+    else append_utf8(out, cp);
+  }
+  return out;
 }
 
 }  // namespace quirelle

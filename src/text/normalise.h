@@ -3,6 +3,7 @@
 // The filter every decoded character passes through before it joins a span.
 
 #include <string>
+#include <string_view>
 
 namespace quirelle {
 
@@ -11,5 +12,15 @@ namespace quirelle {
 // space, zero-width marks (BOM, ZWNJ, ZWJ) and C0 controls other than TAB,
 // LF and CR are dropped. Everything else is appended unchanged.
 void append_normalised(std::string& out, char32_t cp);
+
+}  // namespace quirelle
+
+namespace quirelle {
+
+// Arabic presentation forms (U+FB50 to U+FDFF, U+FE70 to U+FEFF) become the
+// letters they are shapes of, as Latin ligatures are split: search and
+// language models read ordinary Arabic. Ligatures become their letters in
+// logical order, so the text must already be in logical order.
+std::string arabic_base_letters(std::string_view utf8);
 
 }  // namespace quirelle

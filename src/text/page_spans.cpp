@@ -11,11 +11,13 @@
 #include "text/form_text_spans.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
+#include "text/vertical_spans.h"
 
 namespace quirelle {
 namespace {
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
+  if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
   const Matrix& tm = text.tm;
   // The piece's origin in user space before the CTM, lifted by the rise.
   const float ox = piece.x * tm[0] + text.rise * tm[2] + tm[4];

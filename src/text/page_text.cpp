@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "text/bidi.h"
+#include "text/bidi_line.h"
 #include "text/page_spans.h"
 #include "text/reader_page_text.h"
 #include "text/reading_order.h"
@@ -33,13 +35,37 @@ float advance_of(const Span& s) {
   return float(count_code_points(s.text)) * s.size * estimated_char_width_em;
 }
 
-}  // namespace
+// The text of one line of spans given left to right. Lines holding
+// right-to-left letters are put in reading order word by word; all others
+// are joined exactly as they stand.
+void append_line(const std::vector<const Span*>& line, const std::vector<bool>& gaps, std::string& text) {
+  bool rtl = false, as_written = false;
+  for (const Span* s : line) {
+    rtl = rtl || has_rtl(s->text);
+    as_written = as_written || mixes_directions(s->text);
+  }
+  if (!rtl || as_written) {
+    for (size_t k = 0; k < line.size(); ++k) {
+      if (gaps[k]) text += ' ';
+      text += line[k]->text;
+    }
+    return;
+  }
+  std::vector<LineWord> words;
+  for (size_t k = 0; k < line.size(); ++k) {
+    std::string_view word = line[k]->text;
+    const bool spaced = word.ends_with(' ');
+    if (spaced) word.remove_suffix(1);
+    words.push_back(LineWord{word, gaps[k] || (k > 0 && line[k - 1]->text.ends_with(' '))});
+  }
+  for (const ReadWord& read : read_line(words, rtl_paragraph(line_words_text(words)))) {
+    if (read.space_before) text += ' ';
+    text += words[read.index].text;
+  }
+}
 
-std::string page_text(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
-  std::vector<Span> spans = page_text_spans(doc, page, source, fonts_seen);
-  std::erase_if(spans, [](const Span& s) {
-    return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
-  });
+// The spans' text in reading order, one line of text per line of spans.
+std::string ordered_text(const std::vector<Span>& spans) {
   if (spans.empty()) return {};
   const float size = std::max(median_size(spans), 1.0f);
   const float line_tolerance = std::max(0.6f * size, 2.0f);
@@ -47,24 +73,56 @@ std::string page_text(const Document& doc, ObjectId page, std::string_view sourc
   boxes.reserve(spans.size());
   for (const Span& s : spans) boxes.push_back({s.x, s.x + advance_of(s), s.y, s.y + std::max(s.size, 1.0f)});
   std::string text;
+  std::vector<const Span*> line;
+  std::vector<bool> gaps;  // a space before each span of the line
   float previous_end = 0, previous_key = 0;
-  bool first = true;
   for (uint32_t i : reading_order(boxes, size)) {
     const Span& s = spans[i];
     float key = std::round(s.y / line_tolerance);
-    if (!first) {
-      if (key != previous_key) {
-        text += '\n';
-      } else if (s.x - previous_end > space_gap_em * s.size && text.back() != ' ' && s.text.front() != ' ') {
-        text += ' ';
-      }
+    if (!line.empty() && key != previous_key) {
+      append_line(line, gaps, text);
+      text += '\n';
+      line.clear();
+      gaps.clear();
     }
-    text += s.text;
+    gaps.push_back(!line.empty() && s.x - previous_end > space_gap_em * s.size && line.back()->text.back() != ' ' &&
+                   s.text.front() != ' ');
+    line.push_back(&s);
     previous_end = s.x + advance_of(s);
     previous_key = key;
-    first = false;
   }
+  append_line(line, gaps, text);
   return text;
+}
+
+// Vertical runs turned a quarter turn counterclockwise: columns become lines
+// (the rightmost first) that read from the top of the page.
+std::vector<Span> as_lines(std::vector<Span> columns) {
+  for (Span& s : columns) {
+    const float top = s.y;
+    s.y = s.x - s.size / 2;
+    s.x = -top;
+  }
+  return columns;
+}
+
+}  // namespace
+
+std::string page_text(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
+  std::vector<Span> spans = page_text_spans(doc, page, source, fonts_seen);
+  std::erase_if(spans, [](const Span& s) {
+    return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
+  });
+  std::vector<Span> columns;
+  for (Span& s : spans)
+    if (s.vertical) columns.push_back(std::move(s));
+  std::erase_if(spans, [](const Span& s) { return s.vertical; });
+  std::string text = ordered_text(spans);
+  if (columns.empty()) return text;
+  // Vertical writing is read after the page's horizontal text (running
+  // heads, page numbers, Latin passages).
+  if (!text.empty()) text += '\n';
+  return text + ordered_text(as_lines(std::move(columns)));
 }
 
 std::string hybrid_page_text(const Document& doc, uint32_t page_number, std::string_view source,

@@ -4,7 +4,10 @@
 #include <string_view>
 
 #include "document/access.h"
+#include "text/bidi.h"
+#include "text/cid_codes.h"
 #include "text/normalise.h"
+#include "text/rtl_pieces.h"
 #include "text/tex_text.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -24,11 +27,11 @@ const std::string* find_text(const CodeTextMap& map, uint32_t code) {
 }
 
 // The text of one code, through the character filter, into `glyph`.
-void decode_code(const FontRecord& font, uint32_t code, std::string& glyph) {
+void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
   if (font.tounicode && !font.tounicode->empty()) {
-    if (const std::string* text = find_text(*font.tounicode, code)) return append_text(glyph, *text);
+    if (const std::string* text = find_text(*font.tounicode, code.code)) return append_text(glyph, *text);
   }
-  if (const std::string* text = find_text(font.encoding, code)) return append_text(glyph, *text);
+  if (const std::string* text = find_text(font.encoding, code.code)) return append_text(glyph, *text);
   // An empty ToUnicode map, or one of a two-byte font (whose codes are
   // glyph ids, not characters), is trusted to mean "no text" for codes it
   // lacks. A simple font's map that covers only a few codes (LaTeX writes
@@ -36,18 +39,33 @@ void decode_code(const FontRecord& font, uint32_t code, std::string& glyph) {
   // all the page's ordinary letters would be lost.
   if (font.tounicode && (font.two_byte || font.tounicode->empty())) return;
   if (font.two_byte) {
-    if (is_scalar_value(code)) append_normalised(glyph, char32_t(code));
+    if (decode_cid_code(font, code, glyph)) return;
+    if (is_scalar_value(code.code)) append_normalised(glyph, char32_t(code.code));
     return;
   }
-  if (font.tex_text && code < 128) {
-    if (std::string_view tex = tex_text_char(uint8_t(code)); !tex.empty()) return append_text(glyph, tex);
+  if (font.tex_text && code.code < 128) {
+    if (std::string_view tex = tex_text_char(uint8_t(code.code)); !tex.empty()) return append_text(glyph, tex);
   }
-  append_normalised(glyph, char32_t(code));
+  append_normalised(glyph, char32_t(code.code));
 }
 
-float glyph_width(const FontRecord& font, uint32_t code) {
-  auto it = font.widths.find(code);
+float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {
+  if (!code) return font.default_width;
+  auto it = font.widths.find(*code);
   return it == font.widths.end() ? font.default_width : it->second;
+}
+
+// How far a glyph moves the text position along the writing direction.
+float glyph_advance(const FontRecord& font, FontCode code, std::string_view glyph, float size, float char_spacing,
+                    float word_spacing) {
+  const float width = font.vertical ? font.vertical_advance
+                      : font.two_byte ? glyph_width(font, width_cid(font, code, glyph))
+                                      : glyph_width(font, code.code);
+  float advance = width / 1000 * size + char_spacing;
+  // Word spacing applies to the single-byte code 32 only.
+  const bool single_byte = !font.two_byte || (font.cmap && font.cmap->coding == CMapCoding::legacy);
+  if (single_byte && code.length == 1 && code.code == space_code) advance += word_spacing;
+  return advance;
 }
 
 // The open piece and the rules that split text into pieces.
@@ -66,6 +84,7 @@ class PieceBuilder {
       start_ = x;
       pending_break_ = false;
     }
+    glyphs_.push_back(PlacedGlyph{uint32_t(text_.size()), x, x + advance});
     text_ += glyph;
     end_ = x + advance;
   }
@@ -78,14 +97,19 @@ class PieceBuilder {
   }
 
   void close() {
-    if (!is_whitespace_only(text_))
-      pieces_.push_back(TextPiece{std::move(text_), start_, std::max(0.0f, end_ - start_)});
+    if (!is_whitespace_only(text_)) {
+      float start = start_, width = std::max(0.0f, end_ - start_);
+      if (!glyphs_.empty() && has_rtl(text_)) order_rtl_piece(text_, glyphs_, start, width);
+      pieces_.push_back(TextPiece{std::move(text_), start, width});
+    }
     text_.clear();
+    glyphs_.clear();
   }
 
  private:
   std::vector<TextPiece>& pieces_;
   std::string text_;
+  std::vector<PlacedGlyph> glyphs_;  // of the open piece
   float start_ = 0;
   float end_ = 0;
   bool pending_break_ = false;
@@ -99,10 +123,13 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   PieceBuilder builder(out.pieces);
   std::string glyph;  // reused for every code; glyph texts fit its inline storage
   const bool two_byte = font && font->two_byte;
+  // Vertical fonts advance down the page: a TJ number moves the text down,
+  // not left, so its sign turns round.
+  const float adjustment_sign = font && font->vertical ? -1.0f : 1.0f;
   float x = 0;
   for (const Object& element : elements) {
     if (is_number(&element)) {
-      const float adjustment = number_of(&element);
+      const float adjustment = adjustment_sign * number_of(&element);
       x -= adjustment / 1000 * size;
       if (adjustment < word_gap_adjustment) builder.add_space();
       continue;
@@ -112,16 +139,14 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
     const auto* data = reinterpret_cast<const unsigned char*>(bytes->data());
     const size_t length = bytes->size();
     for (size_t i = 0; i < length;) {
-      uint32_t code = data[i++];
-      // A final odd byte of a two-byte string is a code by itself.
-      if (two_byte && i < length) code = (code << 8) | data[i++];
       glyph.clear();
       float advance;
       if (font) {
+        const FontCode code = two_byte ? next_cid_code(*font, data, length, i) : FontCode{data[i++], 1};
         decode_code(*font, code, glyph);
-        advance = glyph_width(*font, code) / 1000 * size + char_spacing;
-        if (!two_byte && code == space_code) advance += word_spacing;
+        advance = glyph_advance(*font, code, glyph, size, char_spacing, word_spacing);
       } else {
+        const uint32_t code = data[i++];
         append_normalised(glyph, char32_t(code));
         advance = no_font_advance_em * size + char_spacing;
         if (code == space_code) advance += word_spacing;

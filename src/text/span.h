@@ -19,6 +19,9 @@ struct Span {
   bool bold = false;
   bool italic = false;
   bool mono = false;
+  // Vertical writing: the run goes down the page from (x, y), the top of
+  // its first glyph on the column's centre line, and `width` is its length.
+  bool vertical = false;
 };
 
 // Runs smaller than this (points, compared with <) are dropped: they are

@@ -139,6 +139,10 @@ std::span<const Object> shown_elements(TextState& state, ContentOperator op,
   }
 }
 
-void advance_text(TextState& state, float advance) { state.tm = translated(state.tm, advance, 0); }
+void advance_text(TextState& state, float advance) {
+  // Vertical fonts advance down the page: the standard's ty is negative.
+  if (state.font && state.font->vertical) state.tm = translated(state.tm, 0, -advance);
+  else state.tm = translated(state.tm, advance, 0);
+}
 
 }  // namespace quirelle

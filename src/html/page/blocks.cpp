@@ -105,6 +105,7 @@ class Assembler {
   std::vector<bool> heading_known_;
   std::vector<bool> aside_;
   std::string pending_;  // inline HTML of the paragraph being built
+  bool pending_rtl_ = false;  // its first line reads from the right
 
   const std::optional<HeadingMatch>& heading(size_t i) {
     if (!heading_known_[i]) {
@@ -118,14 +119,17 @@ class Assembler {
 
   void flush() {
     const std::string_view text = trim_whitespace(pending_);
-    if (!text.empty()) out_ += "<p>" + std::string(text) + "</p>";
+    if (!text.empty()) out_ += (pending_rtl_ ? "<p dir=\"rtl\">" : "<p>") + std::string(text) + "</p>";
     pending_.clear();
   }
 
-  // Lines that produce no inline HTML add nothing, not even a space.
-  void append_line(std::string_view html) {
+  // Lines that produce no inline HTML add nothing, not even a space. A
+  // paragraph takes its direction from its first line.
+  void append_line(std::string_view html, bool rtl) {
     html = trim_whitespace(html);
-    if (!html.empty()) append_line_html(pending_, html);
+    if (html.empty()) return;
+    if (pending_.empty()) pending_rtl_ = rtl;
+    append_line_html(pending_, html);
   }
 
   void mark_asides() {
@@ -173,8 +177,9 @@ class Assembler {
       if (digits >= 1 && digits <= max_footnote_digits && footnote_start(rest)) {
         flush();
         pending_ = std::string(text.substr(0, digits)) + ". " + escape_html(rest);
+        pending_rtl_ = lines_[j].rtl;
       } else {
-        append_line(inline_html(lines_[j].runs));
+        append_line(inline_html(lines_[j].runs), lines_[j].rtl);
       }
     }
     flush();
@@ -191,7 +196,7 @@ class Assembler {
     const size_t k = std::min(match.run_count, line.runs.size());
     const std::span<const TextRun> runs(line.runs);
     out_ += "<h" + std::to_string(h) + ">" + inline_html(runs.first(k)) + "</h" + std::to_string(h) + ">";
-    if (k < runs.size()) append_line(inline_html(runs.subspan(k)));  // run-in heading: body text follows
+    if (k < runs.size()) append_line(inline_html(runs.subspan(k)), line.rtl);  // run-in heading: body text follows
     return i + 1;
   }
 
@@ -239,11 +244,11 @@ class Assembler {
     // (reference lists): a flush line does.
     auto flush_left = [&](const TextLine& line) { return line.x0 <= threshold; };
     if (!pending_.empty() && flush_left(group[0]) != normal) flush();
-    append_line(inline_html(group[0].runs));
+    append_line(inline_html(group[0].runs), group[0].rtl);
     for (size_t j = 1; j < group.size(); ++j) {
       const bool close = median == 0 || group[j - 1].y - group[j].y <= break_gap;
       if (!(close && flush_left(group[j]) == normal)) flush();
-      append_line(inline_html(group[j].runs));
+      append_line(inline_html(group[j].runs), group[j].rtl);
     }
     return end;
   }
@@ -251,7 +256,7 @@ class Assembler {
   size_t list_at(size_t i) {
     flush();
     const std::string tag = markers_[i] == ListMarker::bullet ? "ul" : "ol";
-    out_ += "<" + tag + ">";
+    out_ += "<" + tag + (lines_[i].rtl ? " dir=\"rtl\">" : ">");
     size_t j = i;
     while (j < lines_.size()) {
       if (j > i && (markers_[j] == ListMarker::none || (!guarded(j) && heading(j)))) break;

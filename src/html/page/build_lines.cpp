@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "html/page/baselines.h"
+#include "html/page/rtl_lines.h"
 #include "html/page/text_features.h"
 #include "text/reading_order.h"
 #include "text/unicode.h"
@@ -130,6 +131,9 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
   const std::vector<uint32_t> order = reading_order(boxes, std::max(avg, 1.0f));
 
   std::vector<TextLine> lines;
+  // The spans of each line as they joined it, for lines that turn out to
+  // hold right-to-left text.
+  std::vector<std::vector<LineSpan>> line_spans;
   float right = 0;      // running right edge of the text placed last
   double line_row = 0;  // row key of the span that started the current line
   for (uint32_t index : order) {
@@ -140,6 +144,7 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
       if (!lines.empty()) {
         std::vector<TextRun>& runs = lines.back().runs;
         if (!runs.empty() && runs.back().text.back() != ' ') runs.back().text += ' ';
+        if (!line_spans.back().empty()) line_spans.back().back().text += ' ';
         right = s.x + width;
       }
       continue;
@@ -180,6 +185,7 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
       line.x_end = s.x;
       line.size = s.size;
       lines.push_back(std::move(line));
+      line_spans.emplace_back();
       line_row = row;
       right = s.x;
     }
@@ -194,6 +200,8 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
     line.x_end = std::max(line.x_end, s.x + width);
     line.size = std::max(line.size, s.size);
 
+    const bool spaced_before = !line_spans.back().empty() && line_spans.back().back().text.ends_with(' ');
+    line_spans.back().push_back(LineSpan{s.text, space || spaced_before, s.bold, s.italic, script, link});
     TextRun* last = line.runs.empty() ? nullptr : &line.runs.back();
     if (last && last->bold == s.bold && last->italic == s.italic && last->link == link && last->script == script) {
       if (space && (last->text.empty() || last->text.back() != ' ')) last->text += ' ';
@@ -211,6 +219,7 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
     right = s.x + width;
   }
 
+  for (size_t i = 0; i < lines.size(); ++i) order_rtl_line(lines[i], line_spans[i]);
   for (TextLine& line : lines) line.is_mono = line.char_count > 0 && 2 * line.mono_chars >= line.char_count;
   return lines;
 }

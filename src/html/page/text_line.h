@@ -28,6 +28,7 @@ struct TextLine {
   float x_end = 0;            // largest right edge of the line's spans
   float size = 0;             // largest span size
   bool is_mono = false;       // at least half of the characters are monospaced
+  bool rtl = false;           // reads from its right end (Hebrew, Arabic, ...)
 };
 
 // The line's text: its run texts, in order, without separators.
