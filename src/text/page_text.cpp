@@ -40,10 +40,9 @@ float advance_of(const Span& s) {
 // are joined exactly as they stand.
 void append_line(const std::vector<const Span*>& line, const std::vector<bool>& gaps, std::string& text) {
   bool rtl = false, as_written = false;
-  for (const Span* s : line) {
-    rtl = rtl || has_rtl(s->text);
-    as_written = as_written || mixes_directions(s->text);
-  }
+  for (const Span* s : line) rtl = rtl || has_rtl(s->text);
+  if (rtl)
+    for (const Span* s : line) as_written = as_written || mixes_directions(s->text);
   if (!rtl || as_written) {
     for (size_t k = 0; k < line.size(); ++k) {
       if (gaps[k]) text += ' ';

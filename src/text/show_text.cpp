@@ -71,7 +71,9 @@ float glyph_advance(const FontRecord& font, FontCode code, std::string_view glyp
 // The open piece and the rules that split text into pieces.
 class PieceBuilder {
  public:
-  explicit PieceBuilder(std::vector<TextPiece>& pieces) : pieces_(pieces) {}
+  PieceBuilder(std::vector<TextPiece>& pieces, std::vector<PlacedGlyph>& glyphs) : pieces_(pieces), glyphs_(glyphs) {
+    glyphs_.clear();
+  }
 
   void add_glyph(std::string_view glyph, float x, float advance, float size) {
     if (glyph.empty()) {
@@ -109,7 +111,7 @@ class PieceBuilder {
  private:
   std::vector<TextPiece>& pieces_;
   std::string text_;
-  std::vector<PlacedGlyph> glyphs_;  // of the open piece
+  std::vector<PlacedGlyph>& glyphs_;  // of the open piece
   float start_ = 0;
   float end_ = 0;
   bool pending_break_ = false;
@@ -120,7 +122,10 @@ class PieceBuilder {
 void show_text(const FontRecord* font, std::span<const Object> elements, float size,
                float char_spacing, float word_spacing, ShownText& out) {
   out.pieces.clear();
-  PieceBuilder builder(out.pieces);
+  // Glyph positions of the open piece, kept per thread so that a page of
+  // many shows does not allocate for each.
+  thread_local std::vector<PlacedGlyph> glyphs;
+  PieceBuilder builder(out.pieces, glyphs);
   std::string glyph;  // reused for every code; glyph texts fit its inline storage
   const bool two_byte = font && font->two_byte;
   // Vertical fonts advance down the page: a TJ number moves the text down,
