@@ -8,6 +8,7 @@
 #include "text/page_spans.h"
 #include "text/reader_page_text.h"
 #include "text/reading_order.h"
+#include "text/vertical_spans.h"
 #include "text/unicode.h"
 
 namespace quirelle {
@@ -94,17 +95,6 @@ std::string ordered_text(const std::vector<Span>& spans) {
   return text;
 }
 
-// Vertical runs turned a quarter turn counterclockwise: columns become lines
-// (the rightmost first) that read from the top of the page.
-std::vector<Span> as_lines(std::vector<Span> columns) {
-  for (Span& s : columns) {
-    const float top = s.y;
-    s.y = s.x - s.size / 2;
-    s.x = -top;
-  }
-  return columns;
-}
-
 }  // namespace
 
 std::string page_text(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
@@ -112,16 +102,14 @@ std::string page_text(const Document& doc, ObjectId page, std::string_view sourc
   std::erase_if(spans, [](const Span& s) {
     return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
   });
-  std::vector<Span> columns;
-  for (Span& s : spans)
-    if (s.vertical) columns.push_back(std::move(s));
+  std::vector<Span> columns = columns_as_lines(spans);
+  if (columns.empty()) return ordered_text(spans);
   std::erase_if(spans, [](const Span& s) { return s.vertical; });
-  std::string text = ordered_text(spans);
-  if (columns.empty()) return text;
   // Vertical writing is read after the page's horizontal text (running
   // heads, page numbers, Latin passages).
+  std::string text = ordered_text(spans);
   if (!text.empty()) text += '\n';
-  return text + ordered_text(as_lines(std::move(columns)));
+  return text + ordered_text(columns);
 }
 
 std::string hybrid_page_text(const Document& doc, uint32_t page_number, std::string_view source,

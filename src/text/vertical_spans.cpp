@@ -24,4 +24,18 @@ void add_vertical_span(const TextState& text, const Matrix& ctm, TextPiece& piec
   out.push_back(std::move(span));
 }
 
+std::vector<Span> columns_as_lines(const std::vector<Span>& spans) {
+  std::vector<Span> lines;
+  for (const Span& s : spans) {
+    if (!s.vertical) continue;
+    Span line = s;
+    line.x = -s.y;
+    line.y = s.x - s.size / 2;
+    line.angle = 0;
+    line.vertical = false;
+    lines.push_back(std::move(line));
+  }
+  return lines;
+}
+
 }  // namespace quirelle

@@ -17,4 +17,9 @@ namespace quirelle {
 // glyphs advance in (about -pi/2 on an upright page).
 void add_vertical_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out);
 
+// The vertical spans among `spans`, turned a quarter turn counterclockwise
+// so that columns become upright lines (the rightmost column on top) that
+// read from the top of the page, for the readers of horizontal lines.
+std::vector<Span> columns_as_lines(const std::vector<Span>& spans);
+
 }  // namespace quirelle

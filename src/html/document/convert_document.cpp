@@ -71,7 +71,9 @@ float body_size_of(const std::vector<PageItem>& items) {
   std::map<long, size_t> counts;
   for (const PageItem& item : items)
     for (const Span& s : item.spans)
-      if (std::fabs(s.angle) < body_size_max_angle && std::isfinite(s.size)) ++counts[std::lround(s.size)];
+      // Vertical writing turns the lines, not the glyphs: its size counts.
+      if ((std::fabs(s.angle) < body_size_max_angle || s.vertical) && std::isfinite(s.size))
+        ++counts[std::lround(s.size)];
   float body = default_body_size;
   size_t best = 0;
   for (const auto& [size, count] : counts)

@@ -11,6 +11,7 @@
 #include "extract/table_html.h"
 #include "html/page/blocks.h"
 #include "html/page/build_lines.h"
+#include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
 #include "img/collect_images.h"
@@ -235,6 +236,9 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     }
   }
   flush();
+  // Vertical writing, column by column, after the page's horizontal text.
+  if (const std::vector<Span> columns = columns_as_lines(item.spans); !columns.empty())
+    render_blocks(build_lines(columns, context.no_links), body, context.title_size, html);
   if (!context.section_mode) html += "\n</section>\n";
   return result;
 }
