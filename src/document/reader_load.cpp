@@ -1,10 +1,11 @@
-// The only file that talks to qpdf. It loads the file once, converts every
-// object into the immutable model and then drops qpdf entirely, so no qpdf
-// object is ever reachable from a worker thread.
+// The file that drives qpdf. It loads the file once, converts every object
+// into the immutable model and then drops qpdf entirely, so no qpdf object
+// is ever reachable from a worker thread. The page list is read from the
+// model, never through qpdf's recursive page walk.
 
 #include <algorithm>
 #include <optional>
-#include <regex>
+#include <set>
 
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
@@ -13,6 +14,10 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "document/document.h"
+#include "document/page_tree.h"
+#include "document/qpdf_decoders.h"
+#include "document/stream_filters.h"
+#include "document/trailer_recovery.h"
 
 namespace quirelle {
 namespace {
@@ -87,11 +92,23 @@ std::shared_ptr<QPDFLogger> silent_logger() {
   return logger;
 }
 
-void collect_pages(QPDF& pdf, Document& doc) {
+// Reading an object of a damaged file can make qpdf rebuild its cross-
+// reference table, after which some objects read differently. The page
+// tree is read first, in tree order, as every reader of a document starts;
+// with its own stack and a visited set, since the tree is untrusted.
+void read_page_tree_first(QPDF& pdf) {
   try {
-    for (auto& page : pdf.getAllPages()) doc.pages.push_back(id_of(page.getObjGen()));
+    std::vector<QPDFObjectHandle> open{pdf.getRoot().getKey("/Pages")};
+    std::set<QPDFObjGen> seen;
+    while (!open.empty()) {
+      QPDFObjectHandle node = open.back();
+      open.pop_back();
+      if (!node.isDictionary() || (node.isIndirect() && !seen.insert(node.getObjGen()).second)) continue;
+      QPDFObjectHandle kids = node.getKey("/Kids");
+      if (!kids.isArray()) continue;
+      for (int i = kids.getArrayNItems(); i-- > 0;) open.push_back(kids.getArrayItem(i));
+    }
   } catch (const std::exception&) {
-    doc.pages.clear();  // an unreadable page tree means no pages
   }
 }
 
@@ -103,14 +120,20 @@ void collect_objects(QPDF& pdf, Document& doc) {
     return;
   }
   doc.objects.reserve(xref.size());
+  // Object streams refused by the decode bound; their other objects are not
+  // asked for, each would only be refused again.
+  std::set<int> refused_streams;
   for (auto& [og, entry] : xref) {
+    const bool compressed = entry.getType() == 2;
+    if (compressed && refused_streams.count(entry.getObjStreamNumber())) continue;
+    const size_t refused_before = qpdf_decodes_refused();
     try {
       QPDFObjectHandle h = pdf.getObjectByObjGen(og);
-      if (h.isNull()) continue;  // free or missing objects are absent
-      doc.objects.emplace(object_key(id_of(og)), convert(h, 0));
+      if (!h.isNull()) doc.objects.emplace(object_key(id_of(og)), convert(h, 0));  // free or missing: absent
     } catch (const std::exception&) {
       // An object that qpdf cannot read is absent; the rest still loads.
     }
+    if (compressed && qpdf_decodes_refused() != refused_before) refused_streams.insert(entry.getObjStreamNumber());
   }
 }
 
@@ -131,21 +154,6 @@ void pages_from_orphans(Document& doc) {
   doc.pages = std::move(found);
 }
 
-// Some damaged files keep their Root only in a cross-reference stream
-// dictionary that recovery cannot use, so recovery finds no trailer. A
-// trailer naming the last "/Root n g R" of the file lets it finish.
-std::optional<std::string> with_recovered_trailer(std::string_view bytes) {
-  static const std::regex root_ref(R"(/Root\s*(\d+)\s+(\d+)\s+R)");
-  std::string_view tail = bytes.substr(bytes.size() > (1u << 20) ? bytes.size() - (1u << 20) : 0);
-  std::cmatch last;
-  for (std::cregex_iterator it(tail.data(), tail.data() + tail.size(), root_ref), end; it != end; ++it)
-    last = *it;
-  if (last.empty()) return std::nullopt;
-  std::string patched(bytes);
-  patched += "\ntrailer\n<< /Root " + last[1].str() + " " + last[2].str() + " R >>\n";
-  return patched;
-}
-
 Outcome<Document> load_once(std::string_view bytes) {
   try {
     QPDF pdf;
@@ -154,31 +162,47 @@ Outcome<Document> load_once(std::string_view bytes) {
     pdf.setAttemptRecovery(true);
     pdf.processMemoryFile("document", bytes.data(), bytes.size());
     Document doc;
-    // The page tree first: qpdf may repair it (for example by copying a
-    // page that appears twice), which adds objects.
-    collect_pages(pdf, doc);
+    read_page_tree_first(pdf);
     collect_objects(pdf, doc);
-    if (doc.pages.empty()) pages_from_orphans(doc);
     try {
       doc.trailer = convert_dictionary(pdf.getTrailer(), 0);
       finish_dictionary(doc.trailer);
     } catch (const std::exception&) {
     }
+    doc.pages = walk_page_tree(doc);
+    if (doc.pages.empty()) pages_from_orphans(doc);
     return Outcome<Document>::success(std::move(doc));
   } catch (const std::exception& e) {
     return Outcome<Document>::failure(e.what());
   }
 }
 
+// Some damaged files keep their Root only in a cross-reference stream
+// dictionary that recovery cannot use, so recovery finds no trailer. A
+// trailer naming the last Root reference of the file lets it finish.
+Outcome<Document> load_with_recovered_trailer(std::string_view bytes, Outcome<Document> failed) {
+  if (failed.error.find("trailer dictionary") == std::string::npos) return failed;
+  auto root = last_root_reference(bytes);
+  if (!root) return failed;
+  std::string patched(bytes);
+  patched += "\ntrailer\n<< /Root ";
+  patched.append(root->number).append(" ").append(root->generation).append(" R >>\n");
+  auto retried = load_once(patched);
+  return retried.ok() ? std::move(retried) : std::move(failed);
+}
+
 }  // namespace
 
 Outcome<Document> reader_load(std::string_view bytes) {
+  use_bounded_qpdf_decoders();
+  const size_t refused_before = qpdf_decodes_refused();
   auto loaded = load_once(bytes);
-  if (loaded.ok() || loaded.error.find("trailer dictionary") == std::string::npos) return loaded;
-  auto patched = with_recovered_trailer(bytes);
-  if (!patched) return loaded;
-  auto retried = load_once(*patched);
-  return retried.ok() ? std::move(retried) : std::move(loaded);
+  if (!loaded.ok()) loaded = load_with_recovered_trailer(bytes, std::move(loaded));
+  // A file whose pages sit in data over the decode bound is refused rather
+  // than shown as an empty document.
+  if (loaded.ok() && loaded.value->pages.empty() && qpdf_decodes_refused() != refused_before)
+    return Outcome<Document>::failure(std::string(output_limit_error) + " while loading");
+  return loaded;
 }
 
 }  // namespace quirelle
