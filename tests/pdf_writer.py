@@ -1,6 +1,7 @@
 """A small PDF writer for tests: exact control over every object, content
 stream and the cross-reference table, so each fixture shows one fault."""
 
+import struct
 import zlib
 
 
@@ -71,6 +72,38 @@ class PdfWriter:
         out += b"startxref\n%d\n%%%%EOF\n" % xref_at
         return bytes(out)
 
+    def tobytes_packed(self, root, packed, encode=None):
+        """Like tobytes, with the objects numbered in `packed` inside one
+        object stream and a cross-reference stream instead of a table.
+        `encode` turns the object stream's data into (data, Filter entry as
+        written); by default the data is stored as it is."""
+        out = bytearray(b"%PDF-1.7\n%\xe2\xe3\xcf\xd3\n")
+        stream_number, xref_number = len(self.bodies) + 1, len(self.bodies) + 2
+        rows = {}  # object number -> (type, field 2, field 3)
+        header, objects = [], bytearray()
+        for index, number in enumerate(sorted(packed)):
+            header.append("{} {}".format(number, len(objects)))
+            objects += self.bodies[number - 1] + b"\n"
+            rows[number] = (2, stream_number, index)
+        first = (" ".join(header) + "\n").encode("latin-1")
+        data, filters = encode(first + bytes(objects)) if encode else (first + bytes(objects), None)
+        for number, body in enumerate(self.bodies, start=1):
+            if number not in rows:
+                rows[number] = (1, len(out), 0)
+                out += b"%d 0 obj\n" % number + (b"null" if body is None else body) + b"\nendobj\n"
+        rows[stream_number] = (1, len(out), 0)
+        head = "<< /Type /ObjStm /N {} /First {} /Length {}".format(len(packed), len(first), len(data))
+        if filters:
+            head += " /Filter " + filters
+        out += b"%d 0 obj\n" % stream_number + head.encode("latin-1") + b" >>\nstream\n" + data
+        out += b"\nendstream\nendobj\n"
+        rows[xref_number] = (1, len(out), 0)
+        table = b"".join(struct.pack(">BIH", *rows.get(n, (0, 0, 0))) for n in range(xref_number + 1))
+        out += b"%d 0 obj\n<< /Type /XRef /Size %d /W [1 4 2] /Root %s /Length %d >>\nstream\n" % (
+            xref_number, xref_number + 1, ref(root).encode("latin-1"), len(table))
+        out += table + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % rows[xref_number][1]
+        return bytes(out)
+
 
 HELVETICA = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
 
@@ -110,3 +143,19 @@ def text_page(lines, size=12, font="F1", x=72, top=720, leading=None):
         ops.append("1 0 0 1 {} {} Tm {} Tj".format(x, top - i * leading, pdf_string(line)))
     ops.append("ET")
     return "\n".join(ops)
+
+
+def deep_page_tree(levels):
+    """One page at the bottom of a chain of `levels` Pages nodes."""
+    w = PdfWriter()
+    catalog = w.reserve()
+    nodes = [w.reserve() for _ in range(levels)]
+    content = w.add_stream(text_page(["deep page"]))
+    page = w.add("<< /Type /Page /Parent {} /Resources << /Font << /F1 {} >> >> /Contents {} >>".format(
+        ref(nodes[-1]), HELVETICA, ref(content)))
+    for level, node in enumerate(nodes):
+        kid = nodes[level + 1] if level + 1 < levels else page
+        parent = " /Parent " + ref(nodes[level - 1]) if level else ""
+        w.add("<< /Type /Pages /Kids [{}] /Count 1{} >>".format(ref(kid), parent), node)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(nodes[0])), catalog)
+    return w.tobytes(catalog)

@@ -3,9 +3,27 @@ checking the shape of each result. Prints "start NAME" before and "done NAME"
 after each file (flushed), so the parent can name the file that crashed or
 hung, and "fail NAME: WHY" for a malformed result or an unexpected error."""
 
+import resource
 import sys
 
 import quirelle
+
+# Every call is bounded, so that a file that makes a method run away fails
+# the sweep instead of stalling or swapping the machine: CPU seconds per
+# call (past them SIGXCPU ends the worker, and the parent names the file)
+# and the worker's address space.
+SECONDS_PER_CALL = 60
+ADDRESS_SPACE = 4 << 30
+
+
+def limit_cpu_time(seconds):
+    """From now on the process may use `seconds` more CPU time."""
+    usage = resource.getrusage(resource.RUSAGE_SELF)
+    soft = int(usage.ru_utime + usage.ru_stime + seconds) + 1
+    hard = resource.getrlimit(resource.RLIMIT_CPU)[1]
+    if hard != resource.RLIM_INFINITY:
+        soft = min(soft, hard)
+    resource.setrlimit(resource.RLIMIT_CPU, (soft, hard))
 
 
 def is_str_keyed_dicts(value):
@@ -74,6 +92,7 @@ def checks(pdf, reopen):
 
 def run_checks(pdf, reopen):
     for check in checks(pdf, reopen):
+        limit_cpu_time(SECONDS_PER_CALL)
         check()
 
 
@@ -99,8 +118,10 @@ def sweep(path):
 
 
 def main(paths):
+    resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
     for path in paths:
         print("start", path, flush=True)
+        limit_cpu_time(SECONDS_PER_CALL)
         try:
             sweep(path)
         except Exception as error:  # reported by name; the sweep goes on

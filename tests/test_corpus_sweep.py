@@ -1,17 +1,26 @@
-"""Every file of the real-world corpus opens (or fails with the documented
-error) and every method returns a well-formed result: no crash, no hang."""
+"""Every file of the real-world corpus, and every hostile file (made to
+attack a reader's stack, time and memory), opens (or fails with the
+documented error) and every method returns a well-formed result: no crash,
+no hang. The worker bounds each call's CPU time and its address space."""
 
 import os
 import subprocess
 import sys
 import threading
 
+import pytest
+
 from conftest import require_corpus
+from pdf_writer import deep_page_tree
 
 WORKER = os.path.join(os.path.dirname(__file__), "sweep_worker.py")
 # Generous: the slowest corpus file takes well under a second per method.
 SECONDS_PER_FILE = 60
 BATCH = 8
+# Hostile files beside the corpus; each method takes at most a few seconds
+# on them, and a file is called about 25 times.
+HOSTILE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "shared", "hostile"))
+SECONDS_PER_HOSTILE_FILE = 600
 
 
 def corpus_files():
@@ -19,13 +28,13 @@ def corpus_files():
     return sorted(os.path.join(corpus, f) for f in os.listdir(corpus) if f.lower().endswith(".pdf"))
 
 
-def run_batch(paths):
+def run_batch(paths, seconds_per_file=SECONDS_PER_FILE):
     """Problems of one batch as (file, what happened) pairs."""
     try:
         done = subprocess.run([sys.executable, WORKER, *paths], capture_output=True, text=True,
-                              timeout=SECONDS_PER_FILE * len(paths))
+                              timeout=seconds_per_file * len(paths))
         lines, crashed = done.stdout.splitlines(), done.returncode != 0
-        tail = done.stderr[-500:]
+        tail = done.stderr[-500:] + ("" if not crashed else " (exit status {})".format(done.returncode))
     except subprocess.TimeoutExpired as expired:
         out = expired.stdout or b""
         lines = (out.decode() if isinstance(out, bytes) else out).splitlines()
@@ -42,14 +51,12 @@ def run_batch(paths):
         problems.append((culprit, "crashed or hung: " + tail))
         rest = paths[paths.index(culprit) + 1:] if culprit in paths else []
         if rest:
-            problems.extend(run_batch(rest))  # the files after the culprit still get their run
+            problems.extend(run_batch(rest, seconds_per_file))  # the files after the culprit still get their run
     return problems
 
 
-def test_corpus_sweep():
-    files = corpus_files()
-    assert files, "the corpus holds no PDF"
-    batches = [files[i:i + BATCH] for i in range(0, len(files), BATCH)]
+def run_batches(batches, seconds_per_file=SECONDS_PER_FILE):
+    """Problems of all batches, run on as many threads as there are CPUs."""
     problems, lock = [], threading.Lock()
 
     def work():
@@ -58,7 +65,7 @@ def test_corpus_sweep():
                 if not batches:
                     return
                 batch = batches.pop()
-            found = run_batch(batch)
+            found = run_batch(batch, seconds_per_file)
             with lock:
                 problems.extend(found)
 
@@ -67,4 +74,28 @@ def test_corpus_sweep():
         t.start()
     for t in threads:
         t.join()
-    assert not problems, "\n".join("{}: {}".format(os.path.basename(f), why) for f, why in sorted(problems))
+    return problems
+
+
+def report(problems):
+    return "\n".join("{}: {}".format(os.path.basename(f), why) for f, why in sorted(problems))
+
+
+def test_corpus_sweep():
+    files = corpus_files()
+    assert files, "the corpus holds no PDF"
+    problems = run_batches([files[i:i + BATCH] for i in range(0, len(files), BATCH)])
+    assert not problems, report(problems)
+
+
+def test_hostile_sweep(tmp_path):
+    if not os.path.isdir(HOSTILE):
+        reason = "hostile files not found at " + HOSTILE
+        if os.environ.get("CI", "").lower() == "true":
+            pytest.fail(reason + " (CI=true needs them)", pytrace=False)
+        pytest.skip(reason)
+    deep = tmp_path / "page_tree_50k_levels.pdf"
+    deep.write_bytes(deep_page_tree(50000))
+    files = sorted(os.path.join(HOSTILE, f) for f in os.listdir(HOSTILE) if f.endswith(".pdf")) + [str(deep)]
+    problems = run_batches([[f] for f in files], SECONDS_PER_HOSTILE_FILE)
+    assert not problems, report(problems)

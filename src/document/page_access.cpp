@@ -65,10 +65,10 @@ PageResources page_resource_dicts(const Document& doc, ObjectId page) {
   return result;
 }
 
-Outcome<std::string> page_content_bytes(const Document& doc, ObjectId page) {
-  const Dictionary* page_dict = dict_by_id(doc, page);
-  if (!page_dict) return Outcome<std::string>::failure("page object is missing");
-  const Object* contents = resolved_entry(doc, *page_dict, "Contents");
+namespace {
+
+std::vector<const Stream*> content_streams(const Document& doc, const Dictionary& page) {
+  const Object* contents = resolved_entry(doc, page, "Contents");
   std::vector<const Stream*> streams;
   if (const Stream* s = as_stream(contents)) {
     streams.push_back(s);
@@ -76,24 +76,60 @@ Outcome<std::string> page_content_bytes(const Document& doc, ObjectId page) {
     for (const auto& part : parts->items)
       if (const Stream* s = as_stream(resolve_object(doc, &part))) streams.push_back(s);
   }
-  if (streams.empty()) return Outcome<std::string>::failure("page has no content stream");
-  std::string content;
+  return streams;
+}
+
+// What the joined content of the streams decoded before already adds up
+// to, line feeds between them included: a lower bound of the page's size.
+size_t known_content_size(StreamCache& cache, const std::vector<const Stream*>& streams) {
+  size_t total = 0, known = 0;
+  for (const Stream* s : streams)
+    if (auto size = known_decoded_size(cache, *s)) total += *size, ++known;
+  return known > 1 ? total + known - 1 : total;
+}
+
+// Every part decoded (each distinct stream once) before any is copied, so
+// that a page naming one huge stream many times fails without copying it.
+Outcome<std::string> joined_content(const Document& doc, const std::vector<const Stream*>& streams,
+                                    StreamCache& cache) {
+  const auto too_large = Outcome<std::string>::failure(std::string(output_limit_error));
+  if (known_content_size(cache, streams) > max_decoded_stream_bytes) return too_large;
+  std::vector<std::shared_ptr<const std::string>> parts;
   std::string first_error;
-  bool any_decoded = false;
+  size_t total = 0;
   for (const Stream* s : streams) {
-    auto decoded = decoded_stream(doc, *s);
+    const size_t separator = parts.empty() ? 0 : 1;
+    auto known = known_decoded_size(cache, *s);
+    if (known && total + separator + *known > max_decoded_stream_bytes) return too_large;
+    auto decoded = cached_decoded_stream(cache, doc, *s);
     if (!decoded.ok()) {
       if (first_error.empty()) first_error = decoded.error;
       continue;  // one bad part does not hide the others
     }
-    if (any_decoded) content += '\n';
-    if (content.size() + decoded.value->size() > max_decoded_stream_bytes)
-      return Outcome<std::string>::failure(std::string(output_limit_error));
-    content += *decoded.value;
-    any_decoded = true;
+    total += separator + (*decoded.value)->size();
+    if (total > max_decoded_stream_bytes) return too_large;
+    parts.push_back(std::move(*decoded.value));
   }
-  if (!any_decoded) return Outcome<std::string>::failure(first_error);
+  if (parts.empty()) return Outcome<std::string>::failure(first_error);
+  std::string content;
+  content.reserve(total);
+  for (const auto& part : parts) {
+    if (&part != &parts.front()) content += '\n';
+    content += *part;
+  }
   return Outcome<std::string>::success(std::move(content));
+}
+
+}  // namespace
+
+Outcome<std::string> page_content_bytes(const Document& doc, ObjectId page, StreamCache* cache) {
+  const Dictionary* page_dict = dict_by_id(doc, page);
+  if (!page_dict) return Outcome<std::string>::failure("page object is missing");
+  const std::vector<const Stream*> streams = content_streams(doc, *page_dict);
+  if (streams.empty()) return Outcome<std::string>::failure("page has no content stream");
+  if (cache) return joined_content(doc, streams, *cache);
+  StreamCache own;  // still one decoding per distinct stream of the page
+  return joined_content(doc, streams, own);
 }
 
 }  // namespace quirelle

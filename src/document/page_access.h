@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/stream_cache.h"
 
 namespace quirelle {
 
@@ -25,6 +26,9 @@ PageResources page_resource_dicts(const Document& doc, ObjectId page);
 // Every stream of Contents decoded and joined in order, a line feed between
 // two streams (a token never spans two streams, so this changes nothing but
 // keeps the last token of one from running into the first of the next).
-Outcome<std::string> page_content_bytes(const Document& doc, ObjectId page);
+// Each distinct stream is decoded once; with a cache that the pages of a
+// call share, a stream decoded for an earlier page is not decoded again,
+// and a page whose known stream sizes exceed the decode bound fails at once.
+Outcome<std::string> page_content_bytes(const Document& doc, ObjectId page, StreamCache* streams = nullptr);
 
 }  // namespace quirelle

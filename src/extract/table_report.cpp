@@ -8,10 +8,9 @@ namespace quirelle {
 std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_view source) {
   std::vector<TableReportEntry> entries;
   const std::vector<ObjectId>& pages = page_list(doc);
-  FontCache fonts_seen;
-  for (size_t i = 0; i < pages.size(); ++i) {
-    const std::vector<Span> spans = page_text_spans(doc, pages[i], source, &fonts_seen);
-    if (spans.empty()) continue;
+  read_pages_within_budget(pages.size(), [&](size_t i, const PageContext& context) {
+    const std::vector<Span> spans = page_text_spans(doc, pages[i], source, context);
+    if (spans.empty()) return;
     for (TableRecord& table : detect_tables(spans)) {
       TableReportEntry entry;
       entry.page = uint32_t(i + 1);
@@ -20,7 +19,7 @@ std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_vi
       entry.cells = std::move(table.body);
       entries.push_back(std::move(entry));
     }
-  }
+  });
   return entries;
 }
 

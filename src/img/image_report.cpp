@@ -1,6 +1,7 @@
 #include "img/image_report.h"
 
 #include "document/access.h"
+#include "document/report_limits.h"
 #include "text/utf8.h"
 
 namespace quirelle {
@@ -40,13 +41,14 @@ std::string image_format(const Document& doc, const Dictionary& image) {
 std::vector<ImageReportEntry> extract_images(const Document& doc) {
   std::vector<ImageReportEntry> report;
   const auto& pages = page_list(doc);
-  for (size_t i = 0; i < pages.size(); ++i) {
+  for (size_t i = 0; i < pages.size() && report.size() < max_report_entries; ++i) {
     const Dictionary* page = dict_by_id(doc, pages[i]);
     const Dictionary* resources = page ? dict_entry(doc, *page, "Resources") : nullptr;
     const Dictionary* xobjects = resources ? dict_entry(doc, *resources, "XObject") : nullptr;
     if (!xobjects) continue;
     uint32_t index = 0;
     for (const auto& [name, value] : xobjects->entries) {
+      if (report.size() == max_report_entries) break;
       if (!value.is(ObjectKind::Reference)) continue;
       const Stream* stream = as_stream(resolve_object(doc, &value));
       if (!stream || as_name(resolved_entry(doc, stream->dict, "Subtype")) != "Image") continue;

@@ -22,6 +22,7 @@ struct ImageReportEntry {
   std::string_view data;    // points into the document
 };
 
+// At most max_report_entries entries.
 std::vector<ImageReportEntry> extract_images(const Document& doc);
 
 // The format the image filters imply, by precedence (DCT, JPX, CCITT, JBIG2).

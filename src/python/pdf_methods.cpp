@@ -5,6 +5,7 @@
 #include "html/document/links.h"
 #include "html/document/outline_queries.h"
 #include "img/image_report.h"
+#include "python/shared_values.h"
 #include "text/debug_page.h"
 #include "text/font_report.h"
 #include "text/page_spans.h"
@@ -68,6 +69,7 @@ PyObject* method_dbg_spans(const PdfHandle& pdf, uint32_t page, bool with_y) {
 }
 PyObject* method_extract_images(const PdfHandle& pdf) {
   Ref list(check(PyList_New(0)));
+  SharedValues shared;
   for (const auto& image : extract_images(pdf.document)) {
     Ref d(check(PyDict_New()));
     set_item(d.p, "page", to_int(image.page));
@@ -76,7 +78,7 @@ PyObject* method_extract_images(const PdfHandle& pdf) {
     set_item(d.p, "height", to_int(image.height));
     set_item(d.p, "color_space", image.color_space ? to_str(*image.color_space) : none());
     set_item(d.p, "format", to_str(image.format));
-    set_item(d.p, "data", to_bytes(image.data));
+    set_item(d.p, "data", shared_bytes(shared, image.data));
     append(list.p, d.release());
   }
   return list.release();
@@ -84,13 +86,14 @@ PyObject* method_extract_images(const PdfHandle& pdf) {
 
 PyObject* method_extract_fonts(const PdfHandle& pdf) {
   Ref list(check(PyList_New(0)));
+  SharedValues shared;
   for (const auto& font : extract_fonts(pdf.document)) {
     Ref d(check(PyDict_New()));
     set_item(d.p, "page", to_int(font.page));
-    set_item(d.p, "name", to_str(font.name));
-    set_item(d.p, "subtype", to_str(font.subtype));
-    set_item(d.p, "base_font", to_str(font.base_font));
-    set_item(d.p, "encoding", to_str(font.encoding));
+    set_item(d.p, "name", shared_str(shared, font.name));
+    set_item(d.p, "subtype", shared_str(shared, font.subtype));
+    set_item(d.p, "base_font", shared_str(shared, font.base_font));
+    set_item(d.p, "encoding", shared_str(shared, font.encoding));
     set_item(d.p, "embedded", to_bool(font.embedded));
     set_item(d.p, "has_tounicode", to_bool(font.has_tounicode));
     append(list.p, d.release());
@@ -117,16 +120,17 @@ PyObject* method_extract_tables(const PdfHandle& pdf) {
 }
 PyObject* method_extract_links(const PdfHandle& pdf) {
   Ref list(check(PyList_New(0)));
+  SharedValues shared;
   for (const auto& link : collect_links(pdf.document)) {
     Ref d(check(PyDict_New()));
     set_item(d.p, "page", to_int(link.page));
     Ref rect(check(PyList_New(0)));
     for (float v : link.rect) append(rect.p, to_float(v));
     set_item(d.p, "rect", rect.release());
-    set_item(d.p, "kind", to_str(link.uri ? "uri" : "internal"));
-    set_item(d.p, "uri", link.uri ? to_str(*link.uri) : none());
+    set_item(d.p, "kind", shared_str(shared, link.uri ? "uri" : "internal"));
+    set_item(d.p, "uri", link.uri ? shared_str(shared, *link.uri) : none());
     set_item(d.p, "dest_page", link.dest_page ? to_int(*link.dest_page) : none());
-    set_item(d.p, "dest_name", link.dest_name ? to_str(*link.dest_name) : none());
+    set_item(d.p, "dest_name", link.dest_name ? shared_str(shared, *link.dest_name) : none());
     append(list.p, d.release());
   }
   return list.release();

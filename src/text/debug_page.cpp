@@ -59,8 +59,8 @@ void append_tounicode_streams(std::string& out, const Document& doc, ObjectId pa
   }
 }
 
-void append_content(std::string& out, const Document& doc, ObjectId page) {
-  auto content = page_content_bytes(doc, page);
+void append_content(std::string& out, const Document& doc, ObjectId page, StreamCache* streams) {
+  auto content = page_content_bytes(doc, page, streams);
   if (!content.ok()) {
     out += "content ERR: " + content.error + "\n";
     return;
@@ -104,11 +104,11 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string debug_page(const Document& doc, ObjectId page, std::string_view source) {
+std::string debug_page(const Document& doc, ObjectId page, std::string_view source, StreamCache* streams) {
   std::string out;
   append_loaded_fonts(out, doc, page, source);
   append_tounicode_streams(out, doc, page);
-  append_content(out, doc, page);
+  append_content(out, doc, page, streams);
   return out;
 }
 

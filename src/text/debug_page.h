@@ -6,10 +6,12 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "document/stream_cache.h"
 
 namespace quirelle {
 
-std::string debug_page(const Document& doc, ObjectId page, std::string_view source);
+// `streams`, when given, shares decoded content with other calls.
+std::string debug_page(const Document& doc, ObjectId page, std::string_view source, StreamCache* streams = nullptr);
 
 // `text` (UTF-8) in double quotes with quotes, backslashes and control
 // characters escaped, newline as \n.

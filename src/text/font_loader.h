@@ -14,6 +14,11 @@ namespace quirelle {
 // for ToUnicode streams the object table does not hold.
 FontRecord load_font(const Document& doc, const Dictionary& font, std::string_view source);
 
+// The font of `font`, taken from the cache when it was loaded before and
+// stored there when not; without a cache, loaded afresh.
+std::shared_ptr<const FontRecord> cached_font(const Document& doc, const Dictionary& font, std::string_view source,
+                                              FontCache* cache);
+
 // The fonts of a page, inherited ones included; empty when the page's
 // resources cannot be read.
 // With a cache, a font dictionary met again is not loaded again.

@@ -2,6 +2,7 @@
 
 #include "document/access.h"
 #include "document/page_access.h"
+#include "document/report_limits.h"
 #include "text/utf8.h"
 
 namespace quirelle {
@@ -25,10 +26,11 @@ const Dictionary* font_descriptor(const Document& doc, const Dictionary& font) {
 std::vector<FontReportEntry> extract_fonts(const Document& doc) {
   std::vector<FontReportEntry> report;
   const auto& pages = page_list(doc);
-  for (size_t i = 0; i < pages.size(); ++i) {
+  for (size_t i = 0; i < pages.size() && report.size() < max_report_entries; ++i) {
     auto fonts = page_font_dicts(doc, pages[i]);
     if (!fonts.ok()) continue;
     for (const auto& [name, font] : *fonts.value) {  // sorted by name
+      if (report.size() == max_report_entries) break;
       FontReportEntry entry;
       entry.page = uint32_t(i + 1);
       entry.name = utf8_with_replacement(name);

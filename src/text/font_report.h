@@ -21,7 +21,7 @@ struct FontReportEntry {
 };
 
 // Page order, then resource name order; a font shared by pages is listed
-// once per page.
+// once per page. At most max_report_entries entries.
 std::vector<FontReportEntry> extract_fonts(const Document& doc);
 
 // The font's descriptor: its own FontDescriptor, or else that of its first

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "text/font_loader.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
 #include "text/vertical_spans.h"
@@ -16,13 +15,13 @@ struct FormWalk {
   std::string_view source;
   std::vector<Span>& out;
   FormVisits forms;
-  std::unordered_map<uint64_t, PageFontMap> fonts;  // of each form entered, by object key
+  std::unordered_map<uint64_t, LazyFonts> fonts;  // of each form entered, by object key
   ShownText shown;  // one buffer for every show of the walk
 };
 
-const PageFontMap& form_fonts(FormWalk& walk, ObjectId id, const DecodedForm& form) {
+LazyFonts& form_fonts(FormWalk& walk, ObjectId id, const DecodedForm& form) {
   auto [it, inserted] = walk.fonts.try_emplace(object_key(id));
-  if (inserted && form.resources) it->second = load_resource_fonts(walk.doc, *form.resources, walk.source);
+  if (inserted && form.resources) it->second = resource_fonts(walk.doc, *form.resources, walk.source);
   return it->second;
 }
 
@@ -52,8 +51,8 @@ void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::v
                      font && font->bold, font && font->italic, font && font->mono});
 }
 
-void walk_operations(FormWalk& walk, const Operations& ops, const PageFontMap& fonts,
-                     const XObjectMap& xobjects, Matrix& ctm, int depth);
+void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
+                     Matrix& ctm, int depth);
 
 void draw_form(FormWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
                const Matrix& ctm, int depth) {
@@ -68,8 +67,8 @@ void draw_form(FormWalk& walk, std::span<const Object> operands, const XObjectMa
   leave_form(walk.forms);
 }
 
-void walk_operations(FormWalk& walk, const Operations& ops, const PageFontMap& fonts,
-                     const XObjectMap& xobjects, Matrix& ctm, int depth) {
+void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
+                     Matrix& ctm, int depth) {
   if (depth > max_form_depth) return;
   GraphicsState graphics{ctm, {}};
   TextState text;  // every form starts with a fresh text state
@@ -97,11 +96,13 @@ void walk_operations(FormWalk& walk, const Operations& ops, const PageFontMap& f
 
 }  // namespace
 
-void form_text_spans(const Document& doc, const Operations& ops, const PageFontMap& fonts,
-                     const XObjectMap& xobjects, Matrix& ctm, std::string_view source, int depth,
-                     std::vector<Span>& out) {
+void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
+                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out, PageWork* work) {
   FormWalk walk{doc, source, out, {}, {}, {}};
   walk_operations(walk, ops, fonts, xobjects, ctm, depth);
+  if (!work) return;
+  work->bytes += max_form_bytes - walk.forms.bytes_left;
+  work->operations += max_form_operations - walk.forms.operations_left;
 }
 
 }  // namespace quirelle

@@ -12,8 +12,9 @@
 #include "document/access.h"
 #include "document/content_operations.h"
 #include "document/form_visits.h"
+#include "document/work_budget.h"
 #include "document/xobjects.h"
-#include "text/font_record.h"
+#include "text/page_fonts.h"
 #include "text/span.h"
 
 namespace quirelle {
@@ -21,9 +22,10 @@ namespace quirelle {
 // Appends to `out` the spans of the text inside the Form XObjects that
 // `ops` draw, at any nesting up to max_form_depth; text of `ops` itself is
 // emitted only when depth > 0. `fonts` and `xobjects` are the resources of
-// `ops`. `ctm` is updated in place by the cm, q and Q of `ops`.
-void form_text_spans(const Document& doc, const Operations& ops, const PageFontMap& fonts,
-                     const XObjectMap& xobjects, Matrix& ctm, std::string_view source, int depth,
-                     std::vector<Span>& out);
+// `ops`. `ctm` is updated in place by the cm, q and Q of `ops`. The forms
+// read are counted on `work`, when given.
+void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
+                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out,
+                     PageWork* work = nullptr);
 
 }  // namespace quirelle

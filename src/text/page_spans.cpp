@@ -7,8 +7,8 @@
 #include "document/content_operations.h"
 #include "document/page_access.h"
 #include "document/xobjects.h"
-#include "text/font_loader.h"
 #include "text/form_text_spans.h"
+#include "text/page_fonts.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
 #include "text/vertical_spans.h"
@@ -49,7 +49,7 @@ void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::v
                      font && font->bold, font && font->italic, font && font->mono});
 }
 
-std::vector<Span> operation_spans(const Operations& ops, const PageFontMap& fonts) {
+std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts) {
   std::vector<Span> spans;
   GraphicsState graphics;
   TextState text;
@@ -111,19 +111,23 @@ void remove_duplicate_spans(std::vector<Span>& spans) {
 
 namespace {
 
-std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen,
+std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view source, const PageContext& context,
                             bool with_forms) {
-  auto content = page_content_bytes(doc, page);
+  auto content = page_content_bytes(doc, page, context.streams);
   if (!content.ok()) return {};
   const Operations ops = decode_operations(*content.value);
-  const PageFontMap fonts = load_page_fonts(doc, page, source, fonts_seen);
+  if (context.work) {
+    context.work->bytes += content.value->size();
+    context.work->operations += ops.ops.size();
+  }
+  LazyFonts fonts = page_fonts(doc, page, source, context.fonts);
   std::vector<Span> spans = operation_spans(ops, fonts);
   if (with_forms) {
     const PageResources resources = page_resource_dicts(doc, page);
     const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
     if (!xobjects.empty()) {
       Matrix ctm = identity_matrix;
-      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans);
+      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work);
     }
   }
   remove_duplicate_spans(spans);
@@ -132,13 +136,14 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
 
 }  // namespace
 
-std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
-  return walk_page(doc, page, source, fonts_seen, false);
+std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source,
+                             const PageContext& context) {
+  return walk_page(doc, page, source, context, false);
 }
 
 std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
-                                  FontCache* fonts_seen) {
-  return walk_page(doc, page, source, fonts_seen, true);
+                                  const PageContext& context) {
+  return walk_page(doc, page, source, context, true);
 }
 
 }  // namespace quirelle

@@ -97,8 +97,8 @@ std::string ordered_text(const std::vector<Span>& spans) {
 
 }  // namespace
 
-std::string page_text(const Document& doc, ObjectId page, std::string_view source, FontCache* fonts_seen) {
-  std::vector<Span> spans = page_text_spans(doc, page, source, fonts_seen);
+std::string page_text(const Document& doc, ObjectId page, std::string_view source, const PageContext& context) {
+  std::vector<Span> spans = page_text_spans(doc, page, source, context);
   std::erase_if(spans, [](const Span& s) {
     return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
   });
@@ -113,32 +113,34 @@ std::string page_text(const Document& doc, ObjectId page, std::string_view sourc
 }
 
 std::string hybrid_page_text(const Document& doc, uint32_t page_number, std::string_view source,
-                             FontCache* fonts_seen) {
+                             const PageContext& context) {
   const ObjectId* page = page_id(doc, page_number);
   if (!page) return {};
-  std::string own = page_text(doc, *page, source, fonts_seen);
+  std::string own = page_text(doc, *page, source, context);
   if (count_code_points(trim_whitespace(own)) >= min_own_characters) return own;
-  auto fallback = reader_page_text(doc, page_number);
+  auto fallback = reader_page_text(doc, page_number, context);
   return fallback.ok() ? std::move(*fallback.value) : std::string();
 }
 
 std::string extract_text(const Document& doc, std::string_view source) {
   std::string out;
-  FontCache fonts_seen;
-  for (uint32_t n = 1; n <= page_list(doc).size(); ++n) {
-    out += hybrid_page_text(doc, n, source, &fonts_seen);
+  const size_t pages = page_list(doc).size();
+  const size_t read = read_pages_within_budget(pages, [&](size_t index, const PageContext& context) {
+    out += hybrid_page_text(doc, uint32_t(index + 1), source, context);
     out += '\n';
-  }
+  });
+  out.append(pages - read, '\n');
   return out;
 }
 
 std::string mine_text(const Document& doc, std::string_view source) {
   std::string out;
-  FontCache fonts_seen;
-  for (ObjectId page : page_list(doc)) {
-    out += page_text(doc, page, source, &fonts_seen);
+  const std::vector<ObjectId>& pages = page_list(doc);
+  const size_t read = read_pages_within_budget(pages.size(), [&](size_t index, const PageContext& context) {
+    out += page_text(doc, pages[index], source, context);
     out += '\n';
-  }
+  });
+  out.append(pages.size() - read, '\n');
   return out;
 }
 

@@ -618,10 +618,10 @@ void run_operations(PageReader& reader, const Operations& ops, const Scope& scop
 
 }  // namespace
 
-Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number) {
+Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number, const PageContext& context) {
   const ObjectId* page = page_id(doc, page_number);
   if (!page) return Outcome<std::string>::failure("no page " + std::to_string(page_number));
-  auto content = page_content_bytes(doc, *page);
+  auto content = page_content_bytes(doc, *page, context.streams);
   if (!content.ok()) return Outcome<std::string>::failure(content.error);
 
   Scope scope;
@@ -634,6 +634,10 @@ Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number)
   PageReader reader(doc);
   const Operations ops = decode_operations(*content.value);
   run_operations(reader, ops, scope, GraphicsState{}, 0);
+  if (context.work) {
+    context.work->bytes += content.value->size();
+    context.work->operations += reader.work;
+  }
 
   std::string& out = reader.out;
   while (!out.empty() && (out.back() == ' ' || out.back() == '\n' || out.back() == '\t' || out.back() == '\r'))

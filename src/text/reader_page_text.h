@@ -10,6 +10,7 @@
 
 #include "document/document.h"
 #include "document/outcome.h"
+#include "text/page_context.h"
 
 namespace quirelle {
 
@@ -18,7 +19,8 @@ namespace quirelle {
 // previous one starts a new output line; a large gap along the line, or a TJ
 // adjustment below -250 thousandths of an em, becomes one space. The result
 // has no trailing whitespace. Fails when `page_number` is not a page or the
-// page's content cannot be read; never throws.
-Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number);
+// page's content cannot be read; never throws. The context gives decoded
+// streams to share and the meter the reading is counted on.
+Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number, const PageContext& context = {});
 
 }  // namespace quirelle

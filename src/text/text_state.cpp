@@ -72,7 +72,7 @@ bool apply_graphics_operator(GraphicsState& state, ContentOperator op,
 }
 
 bool apply_text_operator(TextState& state, ContentOperator op, std::span<const Object> operands,
-                         const PageFontMap& fonts) {
+                         LazyFonts& fonts) {
   using enum ContentOperator;
   const size_t count = operands.size();
   switch (op) {
@@ -83,10 +83,7 @@ bool apply_text_operator(TextState& state, ContentOperator op, std::span<const O
       // Either operand is applied on its own, so a damaged Tf still sets what
       // it can.
       if (count >= 1) {
-        if (auto name = as_name(&operands[0])) {
-          auto it = fonts.find(*name);
-          state.font = it == fonts.end() ? nullptr : it->second.get();
-        }
+        if (auto name = as_name(&operands[0])) state.font = select_font(fonts, *name);
       }
       if (count >= 2) state.size = number_of(&operands[1]);
       return true;

@@ -11,6 +11,7 @@
 #include "document/access.h"
 #include "document/saved_states.h"
 #include "text/font_record.h"
+#include "text/page_fonts.h"
 
 namespace quirelle {
 
@@ -63,7 +64,7 @@ struct TextState {
 // Tw, Ts, T*); false for any other operator. Too few operands leave the
 // state unchanged.
 bool apply_text_operator(TextState& state, ContentOperator op, std::span<const Object> operands,
-                         const PageFontMap& fonts);
+                         LazyFonts& fonts);
 
 // What a showing operator shows: the String of Tj, the items of a TJ array,
 // the last operand of a quote operator (after it has moved to the next line).

@@ -21,7 +21,7 @@
 #include "img/image_report.h"
 #include "img/svg_writer.h"
 #include "text/debug_page.h"
-#include "text/font_loader.h"
+#include "text/page_fonts.h"
 #include "text/font_report.h"
 #include "text/form_text_spans.h"
 #include "text/page_spans.h"
@@ -33,15 +33,16 @@ constexpr uint32_t max_fuzzed_pages = 16;
 
 // The page renderer's walks: text inside forms, images decoded and encoded
 // both ways, and vector paths grouped into figures and written as SVG.
-static void walk_forms_and_images(const quirelle::Document& doc, quirelle::ObjectId page, std::string_view bytes) {
+static void walk_forms_and_images(const quirelle::Document& doc, quirelle::ObjectId page, std::string_view bytes,
+                                  quirelle::StreamCache& streams) {
   using namespace quirelle;
-  auto content = page_content_bytes(doc, page);
+  auto content = page_content_bytes(doc, page, &streams);
   if (!content.ok()) return;
   const Operations ops = decode_operations(*content.value);
   const PageResources resources = page_resource_dicts(doc, page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   FontCache fonts_seen;
-  const PageFontMap fonts = load_page_fonts(doc, page, bytes, &fonts_seen);
+  LazyFonts fonts = page_fonts(doc, page, bytes, &fonts_seen);
   Matrix ctm = identity_matrix;
   std::vector<Span> spans;
   form_text_spans(doc, ops, fonts, xobjects, ctm, bytes, 0, spans);
@@ -63,11 +64,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!loaded.ok()) return 0;
   const quirelle::Document& doc = *loaded.value;
   const auto& pages = quirelle::page_list(doc);
+  // Shared as by the whole-document calls: a stream named by many pages is
+  // decoded once, which keeps decompression bombs cheap here too.
+  quirelle::StreamCache streams;
   for (uint32_t n = 1; n <= pages.size() && n <= max_fuzzed_pages; ++n) {
-    quirelle::page_spans(doc, pages[n - 1], bytes);
-    quirelle::hybrid_page_text(doc, n, bytes);
-    quirelle::debug_page(doc, pages[n - 1], bytes);
-    walk_forms_and_images(doc, pages[n - 1], bytes);
+    quirelle::page_spans(doc, pages[n - 1], bytes, {nullptr, &streams, nullptr});
+    quirelle::hybrid_page_text(doc, n, bytes, {nullptr, &streams, nullptr});
+    quirelle::debug_page(doc, pages[n - 1], bytes, &streams);
+    walk_forms_and_images(doc, pages[n - 1], bytes, streams);
   }
   quirelle::extract_fonts(doc);
   quirelle::extract_images(doc);

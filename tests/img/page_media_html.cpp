@@ -17,7 +17,7 @@
 #include "img/collect_paths.h"
 #include "img/figures.h"
 #include "img/svg_writer.h"
-#include "text/font_loader.h"
+#include "text/page_fonts.h"
 #include "text/form_text_spans.h"
 #include "text/page_spans.h"
 
@@ -34,7 +34,7 @@ static void print_images(const Document& doc, const Operations& ops, const XObje
 static std::vector<Span> page_and_form_spans(const Document& doc, ObjectId page, const std::string& bytes,
                                              const Operations& ops, const XObjectMap& xobjects) {
   std::vector<Span> spans = page_spans(doc, page, bytes);
-  const PageFontMap fonts = load_page_fonts(doc, page, bytes);
+  LazyFonts fonts = page_fonts(doc, page, bytes);
   Matrix ctm = identity_matrix;
   form_text_spans(doc, ops, fonts, xobjects, ctm, bytes, 0, spans);
   return spans;

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "text/font_loader.h"
+#include "text/page_fonts.h"
 #include "text/page_spans.h"
 #include "span_test_support.h"
 #include "test_document.h"
@@ -50,8 +50,8 @@ Walk walk_page(const Document& doc, int depth = 0) {
                                                doc.objects.at(object_key(ObjectId{content_object, 0})).value)
                                                ->data);
   Walk walk;
-  form_text_spans(doc, ops, load_page_fonts(doc, test_page, ""), xobject_map(doc, resources), walk.ctm, "", depth,
-                  walk.spans);
+  LazyFonts fonts = page_fonts(doc, test_page, "");
+  form_text_spans(doc, ops, fonts, xobject_map(doc, resources), walk.ctm, "", depth, walk.spans);
   return walk;
 }
 

@@ -2,14 +2,17 @@
 
 #include <tbb/enumerable_thread_specific.h>
 #include <tbb/parallel_for.h>
+#include <tbb/task_arena.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
 
+#include "document/work_budget.h"
 #include "html/document/image_markers.h"
 #include "html/document/links.h"
 #include "html/document/outline.h"
@@ -53,15 +56,29 @@ struct Profile {
 
 }  // namespace
 
-std::vector<PageItem> read_pages(const Document& doc, std::string_view source) {
+std::vector<PageItem> read_pages(const Document& doc, std::string_view source, StreamCache* streams) {
   const std::vector<ObjectId>& pages = page_list(doc);
   std::vector<PageItem> items(pages.size());
   // Fonts are loaded once per worker thread rather than once per page; a
   // loaded font is the same whichever thread loads it.
   tbb::enumerable_thread_specific<FontCache> caches;
-  tbb::parallel_for(size_t(0), pages.size(), [&](size_t i) {
-    items[i] = PageItem{pages[i], uint32_t(i + 1), page_text_spans(doc, pages[i], source, &caches.local())};
+  WorkBudget budget(pages.size());
+  // Workers take pages in page order, so that the budget stops the reading
+  // soon after the last page that counts.
+  std::atomic<size_t> next{0};
+  tbb::parallel_for(0, tbb::this_task_arena::max_concurrency(), [&](int) {
+    for (size_t i; (i = next.fetch_add(1)) < pages.size();) {
+      items[i] = PageItem{pages[i], uint32_t(i + 1), {}};
+      if (!page_may_start(budget, i)) continue;
+      PageWork work;
+      items[i].spans = page_text_spans(doc, pages[i], source, {&caches.local(), streams, &work});
+      charge_page(budget, i, work);
+    }
   });
+  for (size_t i = pages_within_budget(budget); i < items.size(); ++i) {
+    items[i].spans.clear();
+    items[i].read = false;
+  }
   return items;
 }
 
@@ -91,7 +108,7 @@ float title_size_of(const std::vector<PageItem>& items, float body) {
 }  // namespace
 
 RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
-                             const std::vector<PageItem>& items) {
+                             const std::vector<PageItem>& items, StreamCache* streams) {
   RenderContext context;
   context.section_mode = settings.section_mode;
   context.body_size = body_size_of(items);
@@ -101,6 +118,7 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.document = &doc;
   context.images = settings.images;
   context.source = source;
+  context.streams = streams;
   return context;
 }
 
@@ -126,10 +144,11 @@ std::string assemble(std::string html, const ConversionSettings& settings) {
 
 std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings) {
   Profile profile;
-  std::vector<PageItem> items = read_pages(doc, source);
+  StreamCache streams;
+  std::vector<PageItem> items = read_pages(doc, source, &streams);
   profile.end("01_spans");
 
-  const RenderContext context = render_context(doc, source, settings, items);
+  const RenderContext context = render_context(doc, source, settings, items, &streams);
 
   profile.begin();
   std::vector<PageResult> pages(items.size());

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "document/document.h"
+#include "document/stream_cache.h"
 #include "html/page/render_page.h"
 
 namespace quirelle {
@@ -24,12 +25,13 @@ struct ConversionSettings {
 // standard error.
 std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings);
 
-// The conversion's first stage (every page's spans, read in parallel) and
-// the context its pages are rendered with; exposed for measuring pages one
-// by one.
-std::vector<PageItem> read_pages(const Document& doc, std::string_view source);
+// The conversion's first stage (every page's spans, read in parallel, in
+// page order within the work budget) and the context its pages are rendered
+// with; exposed for measuring pages one by one. Streams decoded by the
+// first stage are kept in `streams` for the renderer.
+std::vector<PageItem> read_pages(const Document& doc, std::string_view source, StreamCache* streams = nullptr);
 RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
-                             const std::vector<PageItem>& items);
+                             const std::vector<PageItem>& items, StreamCache* streams = nullptr);
 
 // The document's body text size is the most frequent size of upright spans,
 // rounded to whole points (halves away from zero), the smallest of equally

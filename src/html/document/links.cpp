@@ -5,6 +5,7 @@
 #include <unordered_set>
 
 #include "document/access.h"
+#include "document/report_limits.h"
 #include "text/utf8.h"
 
 namespace quirelle {
@@ -142,11 +143,12 @@ std::vector<LinkRecord> collect_links(const Document& doc) {
   NameMap names = name_map(doc, pages);
   std::vector<LinkRecord> out;
   const auto& page_ids = page_list(doc);
-  for (size_t i = 0; i < page_ids.size(); ++i) {
+  for (size_t i = 0; i < page_ids.size() && out.size() < max_report_entries; ++i) {
     const Dictionary* page = dict_by_id(doc, page_ids[i]);
     const Array* annots = page ? array_entry(doc, *page, "Annots") : nullptr;
     if (!annots) continue;
     for (const auto& item : annots->items) {
+      if (out.size() == max_report_entries) break;
       const Dictionary* annot = as_dict(resolve_object(doc, &item));
       if (!annot) continue;
       if (auto record = read_link(doc, pages, names, *annot)) {

@@ -51,6 +51,7 @@ LinkDestination resolve_link_target(const Document& doc, const PageOfObject& pag
                                     const Object* target);
 
 std::vector<NamedDestination> collect_named_destinations(const Document& doc);
+// Page order, then Annots order; at most max_report_entries records.
 std::vector<LinkRecord> collect_links(const Document& doc);
 
 // Every character but ASCII letters, digits, '.', '_' and '-' becomes '-'.

@@ -69,8 +69,8 @@ PageMedia read_media(const RenderContext& context, const PageItem& item, const s
   PageMedia media;
   const Document& doc = *context.document;
   const Dictionary* page = dict_by_id(doc, item.page);
-  if (!page) return media;
-  auto content = page_content_bytes(doc, item.page);
+  if (!page || !item.read) return media;
+  auto content = page_content_bytes(doc, item.page, context.streams);
   if (!content.ok()) return media;
   const Operations ops = decode_operations(*content.value);
   const PageResources resources = page_resource_dicts(doc, item.page);

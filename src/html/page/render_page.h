@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "document/stream_cache.h"
 #include "html/page/link_target.h"
 #include "text/span.h"
 
@@ -22,6 +23,7 @@ struct PageItem {
   ObjectId page;
   uint32_t page_number = 0;  // from 1
   std::vector<Span> spans;   // the page's text, forms included
+  bool read = true;          // false: past the work budget, the page shows nothing
 };
 
 // What every page rendering of one conversion shares, read-only.
@@ -35,6 +37,7 @@ struct RenderContext {
   bool images = true;  // false: numbered placeholders instead of image data
   std::string_view source;  // the complete file
   float title_size = 10;
+  StreamCache* streams = nullptr;  // decoded streams shared by the pages
 };
 
 struct PageResult {

@@ -1,0 +1,76 @@
+#include "document/stream_cache.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <string>
+
+#include "document/page_access.h"
+#include "document/stream_filters.h"
+#include "../text/test_document.h"
+
+namespace quirelle {
+namespace {
+
+using namespace test;
+
+constexpr uint32_t shared_content = 5;
+
+std::string deflate(const std::string& data) {
+  uLongf size = compressBound(uLong(data.size()));
+  std::string out(size, '\0');
+  compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(data.data()),
+            uLong(data.size()), Z_BEST_SPEED);
+  out.resize(size);
+  return out;
+}
+
+// Pages 1 and 2 both name object 5, page 1 twice.
+Document two_pages_sharing(Object content) {
+  Document doc;
+  put(doc, shared_content, std::move(content));
+  put(doc, 1, dict({{"Contents", array({ref(shared_content), ref(shared_content)})}}));
+  put(doc, 2, dict({{"Contents", ref(shared_content)}}));
+  return doc;
+}
+
+const Stream& stream_of(const Document& doc, uint32_t number) {
+  return *as_stream(object_by_id(doc, ObjectId{number, 0}));
+}
+
+TEST(stream_cache_test, pages_naming_one_stream_share_one_decoding) {
+  Document doc = two_pages_sharing(stream({{"Filter", name("FlateDecode")}}, deflate("BT (x) Tj ET")));
+  StreamCache cache;
+  EXPECT_EQ(*page_content_bytes(doc, ObjectId{1, 0}, &cache).value, "BT (x) Tj ET\nBT (x) Tj ET");
+  EXPECT_EQ(*page_content_bytes(doc, ObjectId{2, 0}, &cache).value, "BT (x) Tj ET");
+  ASSERT_EQ(cache.streams.size(), 1u);
+  auto first = cached_decoded_stream(cache, doc, stream_of(doc, shared_content));
+  auto again = cached_decoded_stream(cache, doc, stream_of(doc, shared_content));
+  EXPECT_EQ(first.value->get(), again.value->get());
+}
+
+TEST(stream_cache_test, a_stream_too_large_to_keep_is_remembered_by_size) {
+  // 70 MB, named twice by page 1: within the decode bound, too large to
+  // keep. Four of it exceed the bound.
+  const size_t size = size_t(70) << 20;
+  Document doc = two_pages_sharing(stream({{"Filter", name("FlateDecode")}}, deflate(std::string(size, ' '))));
+  put(doc, 3, dict({{"Contents", array({ref(5), ref(5), ref(5), ref(5)})}}));
+  StreamCache cache;
+  auto page = page_content_bytes(doc, ObjectId{1, 0}, &cache);
+  ASSERT_TRUE(page.ok());
+  EXPECT_EQ(page.value->size(), 2 * size + 1);
+  EXPECT_EQ(cache.bytes_kept, 0u);
+  EXPECT_EQ(known_decoded_size(cache, stream_of(doc, shared_content)), size);
+  EXPECT_EQ(page_content_bytes(doc, ObjectId{3, 0}, &cache).error, output_limit_error);
+}
+
+TEST(stream_cache_test, failures_are_remembered) {
+  Document doc = two_pages_sharing(stream({{"Filter", name("JBIG2Decode")}}, "data"));
+  StreamCache cache;
+  EXPECT_FALSE(page_content_bytes(doc, ObjectId{1, 0}, &cache).ok());
+  EXPECT_FALSE(known_decoded_size(cache, stream_of(doc, shared_content)));
+  EXPECT_FALSE(cached_decoded_stream(cache, doc, stream_of(doc, shared_content)).ok());
+}
+
+}  // namespace
+}  // namespace quirelle

@@ -1,0 +1,71 @@
+"""Files made to attack a reader's stack, time and memory: each opens, or is
+refused with the documented error, and reads in proportion to its size."""
+
+import zlib
+
+import pytest
+
+import quirelle
+from pdf_writer import HELVETICA, PdfWriter, deep_page_tree, ref, simple_pdf, text_page
+
+
+def without_trailer(pages):
+    data = simple_pdf([text_page([text]) for text in pages])
+    return data[:data.index(b"\nxref\n") + 1]
+
+
+def test_trailer_recovery_reads_past_long_runs_of_spaces():
+    spaces = b" " * 100000
+    with pytest.raises(ValueError, match="^parse failed: .*trailer"):
+        quirelle.from_bytes(without_trailer(["one"]) + b"/Root" + spaces)
+    pdf = quirelle.from_bytes(without_trailer(["one"]) + b"/Root" + spaces + b"1 0 R" + spaces)
+    assert pdf.extract_text() == "one\n"
+
+
+def test_a_page_tree_fifty_thousand_levels_deep():
+    pdf = quirelle.from_bytes(deep_page_tree(50000))
+    assert pdf.page_count() == 1
+    assert pdf.extract_text() == "deep page\n"
+
+
+def deflated_twice_with_padding(data, megabytes):
+    """The data followed by that many MB of spaces, deflated twice."""
+    inner = zlib.compressobj(1)
+    parts = [inner.compress(data)] + [inner.compress(b" " * (1 << 20)) for _ in range(megabytes)]
+    return zlib.compress(b"".join(parts) + inner.flush()), "[/FlateDecode /FlateDecode]"
+
+
+def one_page_with_packed(packed):
+    """Objects: 1 catalog, 2 pages, 3 page, 4 content, 5 info; those named in
+    `packed` sit in an object stream that inflates past the decode bound."""
+    w = PdfWriter()
+    w.add("<< /Type /Catalog /Pages 2 0 R >>")
+    w.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>")
+    w.add("<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 {} >> >> /Contents 4 0 R >>".format(HELVETICA))
+    w.add_stream(text_page(["readable"]))
+    w.add("<< /Producer (a bomb) >>")
+    return w.tobytes_packed(1, packed, lambda data: deflated_twice_with_padding(data, 300))
+
+
+def test_object_streams_obey_the_decode_bound_while_loading():
+    # Pages behind the bomb: refused, not an empty document.
+    with pytest.raises(ValueError, match="^parse failed: decoded stream exceeds the size limit"):
+        quirelle.from_bytes(one_page_with_packed({1, 2, 3}))
+    # Only an unused object behind it: the rest opens.
+    pdf = quirelle.from_bytes(one_page_with_packed({5}))
+    assert pdf.extract_text() == "readable\n"
+
+
+def test_one_image_on_many_pages_is_one_bytes_object():
+    image = "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    pixels = w.add_stream(b"\x00\xff", image[2:-2])
+    kids = [w.add("<< /Type /Page /Parent {} /Resources << /XObject << /Im1 {} >> >> >>".format(ref(pages), ref(pixels)))
+            for _ in range(3)]
+    w.add("<< /Type /Pages /Kids [{}] /Count 3 >>".format(" ".join(ref(k) for k in kids)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    images = quirelle.from_bytes(w.tobytes(catalog)).extract_images()
+    assert [d["page"] for d in images] == [1, 2, 3]
+    assert images[0]["data"] == b"\x00\xff"
+    assert all(d["data"] is images[0]["data"] for d in images)
