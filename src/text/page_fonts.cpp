@@ -19,7 +19,8 @@ LazyFonts page_fonts(const Document& doc, ObjectId page, std::string_view source
   const PageResources resources = page_resource_dicts(doc, page);
   add_font_dict(doc, resources.own, fonts);
   for (ObjectId ancestor : resources.ancestors_with_resources)
-    if (const Dictionary* node = dict_by_id(doc, ancestor)) add_font_dict(doc, dict_entry(doc, *node, "Resources"), fonts);
+    if (const Dictionary* node = dict_by_id(doc, ancestor))
+      add_font_dict(doc, dict_entry(doc, *node, "Resources"), fonts);
   return fonts;
 }
 

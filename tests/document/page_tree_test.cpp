@@ -11,7 +11,9 @@ namespace {
 
 using namespace test;
 
-Object pages_node(std::vector<Object> kids) { return dict({{"Type", name("Pages")}, {"Kids", array(std::move(kids))}}); }
+Object pages_node(std::vector<Object> kids) {
+  return dict({{"Type", name("Pages")}, {"Kids", array(std::move(kids))}});
+}
 Object leaf() { return dict({{"Type", name("Page")}}); }
 
 Document with_catalog(uint32_t root) {

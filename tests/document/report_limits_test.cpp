@@ -34,7 +34,8 @@ Document shared_by_every_page() {
   put(doc, annots_object, array(std::move(links)));
   put(doc, 4, plain_font());
   put(doc, 5, stream({{"Subtype", name("Image")}, {"Width", make_integer(1)}, {"Height", make_integer(1)}}, "x"));
-  put(doc, 6, dict({{"Subtype", name("Link")}, {"Rect", array({make_integer(0), make_integer(0), make_integer(9), make_integer(9)})},
+  const Object rect = array({make_integer(0), make_integer(0), make_integer(9), make_integer(9)});
+  put(doc, 6, dict({{"Subtype", name("Link")}, {"Rect", rect},
                     {"A", dict({{"S", name("URI")}, {"URI", make_string("https://example.com/")}})}}));
   const uint32_t pages = max_report_entries / per_page + 1;
   for (uint32_t n = 0; n < pages; ++n) {

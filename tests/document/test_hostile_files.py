@@ -44,25 +44,30 @@ def one_page_with_packed(packed):
     w.add("<< /Type /Page /Parent 2 0 R /Resources << /Font << /F1 {} >> >> /Contents 4 0 R >>".format(HELVETICA))
     w.add_stream(text_page(["readable"]))
     w.add("<< /Producer (a bomb) >>")
-    return w.tobytes_packed(1, packed, lambda data: deflated_twice_with_padding(data, 300))
+    return w.tobytes_packed(1, packed, lambda data: deflated_twice_with_padding(data, 257))
 
 
-def test_object_streams_obey_the_decode_bound_while_loading():
+def test_streams_read_while_loading_obey_the_decode_bound():
     # Pages behind the bomb: refused, not an empty document.
     with pytest.raises(ValueError, match="^parse failed: decoded stream exceeds the size limit"):
         quirelle.from_bytes(one_page_with_packed({1, 2, 3}))
     # Only an unused object behind it: the rest opens.
     pdf = quirelle.from_bytes(one_page_with_packed({5}))
     assert pdf.extract_text() == "readable\n"
+    # A cross-reference stream that is a bomb: the objects are found by recovery.
+    body = without_trailer(["recovered"])
+    xref, filters = deflated_twice_with_padding(b"", 257)
+    data = body + b"9 0 obj\n<< /Type /XRef /Size 10 /W [1 4 2] /Root 1 0 R /Filter %s /Length %d >>\nstream\n" % (
+        filters.encode(), len(xref)) + xref + b"\nendstream\nendobj\nstartxref\n%d\n%%%%EOF\n" % len(body)
+    assert quirelle.from_bytes(data).extract_text() == "recovered\n"
 
 
 def test_one_image_on_many_pages_is_one_bytes_object():
-    image = "<< /Type /XObject /Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8 >>"
     w = PdfWriter()
     catalog, pages = w.reserve(), w.reserve()
-    pixels = w.add_stream(b"\x00\xff", image[2:-2])
-    kids = [w.add("<< /Type /Page /Parent {} /Resources << /XObject << /Im1 {} >> >> >>".format(ref(pages), ref(pixels)))
-            for _ in range(3)]
+    pixels = w.add_stream(b"\x00\xff", "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8")
+    page = "<< /Type /Page /Parent {} /Resources << /XObject << /Im1 {} >> >> >>".format(ref(pages), ref(pixels))
+    kids = [w.add(page) for _ in range(3)]
     w.add("<< /Type /Pages /Kids [{}] /Count 3 >>".format(" ".join(ref(k) for k in kids)), pages)
     w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
     images = quirelle.from_bytes(w.tobytes(catalog)).extract_images()

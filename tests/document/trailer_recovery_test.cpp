@@ -21,7 +21,8 @@ TEST(trailer_recovery_test, long_runs_of_white_space) {
   // over long runs of them: each candidate is read once.
   const std::string spaces(200000, ' ');
   EXPECT_FALSE(last_root_reference("%PDF-1.7\n/Root" + spaces + spaces + spaces));
-  auto found = last_root_reference("/Root" + spaces + "4" + spaces + "0" + spaces + "R" + "/Root" + spaces);
+  const std::string spread = "/Root" + spaces + "4" + spaces + "0" + spaces + "R" + "/Root" + spaces;
+  auto found = last_root_reference(spread);  // views into `spread`
   ASSERT_TRUE(found);
   EXPECT_EQ(found->number, "4");
 }

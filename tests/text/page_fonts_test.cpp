@@ -17,13 +17,14 @@ using namespace test;
 constexpr uint32_t parent_object = 3;
 
 TEST(page_fonts_test, a_page_loads_only_the_fonts_it_selects) {
+  Document doc = one_page_document("BT /F7 12 Tf 100 700 Td (Hi) Tj ET");
   Entries fonts;
   for (uint32_t i = 0; i < 1000; ++i) {
     fonts.emplace_back("F" + std::to_string(i), ref(100 + i));
+    put(doc, 100 + i, plain_font(i == 7 ? "Seven-Bold" : "Other"));
   }
-  Document doc = one_page_document("BT /F7 12 Tf 100 700 Td (Hi) Tj ET");
-  for (uint32_t i = 0; i < 1000; ++i) put(doc, 100 + i, plain_font(i == 7 ? "Seven-Bold" : "Other"));
-  put(doc, page_object, dict({{"Resources", dict({{"Font", dict(std::move(fonts))}})}, {"Contents", ref(content_object)}}));
+  put(doc, page_object,
+      dict({{"Resources", dict({{"Font", dict(std::move(fonts))}})}, {"Contents", ref(content_object)}}));
   FontCache cache;
   const std::vector<Span> spans = page_spans(doc, test_page, "", {&cache});
   ASSERT_EQ(spans.size(), 1u);
