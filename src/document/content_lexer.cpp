@@ -1,6 +1,7 @@
 // The content-stream lexer and parser. Garbage is skipped a byte or a token
 // at a time, so every loop makes progress and no input can make it fail.
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -293,9 +294,9 @@ Operations decode_operations(std::string_view content) {
   Operations out;
   Lexer lx{content};
   size_t pending = 0;  // operands read since the last operator
-  out.ops.reserve(content.size() / 16);
-  out.operands.reserve(content.size() / 8);
-  while (true) {
+  out.ops.reserve(std::min(content.size() / 16, max_stream_items));
+  out.operands.reserve(std::min(content.size() / 8, max_stream_items));
+  while (out.ops.size() + out.operands.size() < max_stream_items) {
     Object operand;
     if (lx.object(operand, 0)) {
       if (pending == max_operands) {

@@ -31,6 +31,12 @@ struct Operations {
   }
 };
 
+// Operators and operands of one stream, together, that are read. Real pages
+// stay far below (the most in the test corpus is about 320,000); past it the
+// rest of the stream is not read, so that a few hundred KB of deflate cannot
+// make the operation list of one page take gigabytes.
+inline constexpr size_t max_stream_items = size_t(1) << 22;
+
 Operations decode_operations(std::string_view content);
 
 }  // namespace quirelle

@@ -101,5 +101,13 @@ TEST(ContentLexerTest, DeepNestingAndRandomBytesTerminate) {
   }
 }
 
+TEST(ContentLexerTest, AStreamIsReadUpToTheItemBound) {
+  std::string many;
+  for (size_t i = 0; i < max_stream_items / 2 + 1000; ++i) many += "1 q\n";
+  Operations ops = decode_operations(many);
+  EXPECT_EQ(ops.ops.size() + ops.operands.size(), max_stream_items);
+  EXPECT_EQ(ops.ops.back().op, "q");
+}
+
 }  // namespace
 }  // namespace quirelle
