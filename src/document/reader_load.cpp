@@ -1,6 +1,7 @@
-// The only file that talks to qpdf. It loads the file once, converts every
-// object into the immutable model and then drops qpdf entirely, so no qpdf
-// object is ever reachable from a worker thread.
+// The only file that talks to qpdf, which loads encrypted files and gives a
+// second opinion on files our own loader finds no pages in. It loads the
+// file once, converts every object into the immutable model and then drops
+// qpdf entirely, so no qpdf object is ever reachable from a worker thread.
 
 #include <algorithm>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <qpdf/QPDFObjectHandle.hh>
 
 #include "document/document.h"
+#include "document/qpdf_load.h"
 
 namespace quirelle {
 namespace {
@@ -172,7 +174,7 @@ Outcome<Document> load_once(std::string_view bytes) {
 
 }  // namespace
 
-Outcome<Document> reader_load(std::string_view bytes) {
+Outcome<Document> qpdf_load(std::string_view bytes) {
   auto loaded = load_once(bytes);
   if (loaded.ok() || loaded.error.find("trailer dictionary") == std::string::npos) return loaded;
   auto patched = with_recovered_trailer(bytes);
