@@ -13,6 +13,7 @@ namespace {
 struct Parser {
   const ParseInput& in;
   size_t pos;
+  bool too_deep = false;  // once set, every level gives up
 
   std::string_view s() const { return in.bytes; }
   bool at_end() const { return pos >= in.bytes.size(); }
@@ -201,7 +202,7 @@ std::optional<Object> Parser::array(int depth) {
     if (item) {
       items.push_back(std::move(*item));
     } else {
-      if (depth + 1 > max_object_nesting) return std::nullopt;
+      if (too_deep) return std::nullopt;
       // A stray keyword or delimiter: skip it. "endobj" means the array
       // was never closed.
       std::string_view w = word();
@@ -229,7 +230,7 @@ std::optional<Object> Parser::dictionary(int depth) {
     if (peek() != '/') {
       auto junk = value(depth + 1);
       if (!junk) {
-        if (depth + 1 > max_object_nesting) return std::nullopt;
+        if (too_deep) return std::nullopt;
         std::string_view w = word();
         if (w == "endobj" || w == "stream" || w == "endstream") {
           pos = before;
@@ -244,7 +245,7 @@ std::optional<Object> Parser::dictionary(int depth) {
     if (peek() == '>' && peek(1) == '>') continue;  // a key without a value
     auto entry = value(depth + 1);
     if (!entry) {
-      if (depth + 1 > max_object_nesting) return std::nullopt;
+      if (too_deep) return std::nullopt;
       continue;
     }
     // A direct null is the same as no entry.
@@ -256,7 +257,8 @@ std::optional<Object> Parser::dictionary(int depth) {
 
 std::optional<Object> Parser::value(int depth) {
   skip_space();
-  if (at_end() || depth > max_object_nesting) return std::nullopt;
+  if (depth > max_object_nesting) too_deep = true;
+  if (at_end() || too_deep) return std::nullopt;
   unsigned char c = peek();
   if (is_digit(c) || c == '+' || c == '-' || c == '.') {
     Object n = number();
@@ -306,12 +308,11 @@ Bytes stream_data(const ParseInput& in, const Dictionary& dict, size_t start, co
     if (keyword_at(s, after, "endstream")) end = start + size_t(*length);
   }
   if (end == std::string_view::npos) {
-    // The Length is wrong or missing: the data runs to "endstream", less
-    // the end of line that precedes the keyword.
+    // The Length is wrong or missing: the data runs up to "endstream".
+    // The end of line before the keyword stays, as a reader that trusted
+    // nothing but the keyword would see it; filters ignore it.
     size_t found = bounds.next_endstream(start);
     end = found == std::string_view::npos ? s.size() : found;
-    if (end > start && s[end - 1] == '\n') --end;
-    if (end > start && s[end - 1] == '\r') --end;
   }
   std::string_view data = s.substr(start, end - start);
   return in.borrow ? Bytes::borrowed(data) : Bytes(std::string(data));

@@ -108,7 +108,9 @@ TEST(LoaderEquivalence, OwnLoaderMatchesQpdfOnTheCorpus) {
     auto file = std::make_shared<const std::string>(std::move(*bytes.value));
     auto ours = reader_load(file);
     auto theirs = qpdf_load(*file);
-    if (!ours.ok() || !theirs.ok()) continue;
+    // Where qpdf finds no page there is nothing to agree on; our recovery
+    // reads some of those files (its own tests show which).
+    if (!ours.ok() || !theirs.ok() || page_list(*theirs.value).empty()) continue;
     ++compared;
     for (const auto& [name, op] : operations())
       EXPECT_EQ(op(*ours.value, *file), op(*theirs.value, *file)) << path.filename().string() << ": " << name;
