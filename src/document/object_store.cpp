@@ -130,14 +130,18 @@ const Object* ObjectStore::parse_in_stream(uint32_t number, const XrefEntry& ent
   if (entry.generation != 0 || entry.position > UINT32_MAX) return nullptr;
   const StreamMembers* members = stream_members(uint32_t(entry.position));
   if (!members) return nullptr;
-  auto it = members->index_of.find(number);
-  if (it == members->index_of.end()) return nullptr;
-  const Object& value = members->members[it->second].second;
-  return value.is(ObjectKind::Null) ? nullptr : &value;
+  auto it = std::lower_bound(members->offsets.begin(), members->offsets.end(), number,
+                             [](const auto& m, uint32_t n) { return m.first < n; });
+  if (it == members->offsets.end() || it->first != number) return nullptr;
+  size_t pos = it->second;
+  auto parsed = parse_direct_object(ParseInput{members->data, true}, pos);
+  if (!parsed || parsed->is(ObjectKind::Null)) return nullptr;
+  arena_.push_back(std::move(*parsed));
+  return &arena_.back();
 }
 
-// Decodes and parses an object stream once; the members that the table
-// places in it are published on the way, so they never take the lock.
+// Decodes an object stream once and reads its header; its members are
+// parsed only when asked for.
 const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_number) const {
   if (auto it = streams_.find(stream_number); it != streams_.end()) return it->second.get();
   auto& record = streams_[stream_number];  // an empty record also ends a stream that contains itself
@@ -151,22 +155,13 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
   auto n = as_integer(resolve_object(view, stream->dict.find("N")));
   auto first = as_integer(resolve_object(view, stream->dict.find("First")));
   if (!n || !first) return nullptr;
-  auto header = object_stream_header(*data.value, *n, *first);
-  auto values = object_stream_values(*data.value, header);
   auto members = std::make_unique<StreamMembers>();
-  members->members.reserve(values.size());
-  for (size_t i = 0; i < values.size(); ++i) {
-    members->members.emplace_back(header.members[i].first, std::move(values[i]));
-    members->index_of.try_emplace(header.members[i].first, i);
-  }
+  members->offsets = object_stream_header(*data.value, *n, *first).members;
+  // The first of a number written twice is the one read.
+  std::stable_sort(members->offsets.begin(), members->offsets.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  members->data = std::move(*data.value);
   record = std::move(members);
-  for (const auto& [number, index] : record->index_of) {
-    const Slot* s = slot(number);
-    if (!s || s->entry.kind != XrefEntry::Kind::in_stream || s->entry.position != stream_number) continue;
-    if (s->object.load(std::memory_order_relaxed)) continue;
-    const Object& value = record->members[index].second;
-    if (!value.is(ObjectKind::Null)) publish(*s, &value);
-  }
   return record.get();
 }
 

@@ -3,8 +3,8 @@
 // the first time it is asked for and then published: later reads are one
 // atomic load, without a lock, from any thread. First parses take one lock
 // (recursive, since parsing a stream may need its indirect Length, or an
-// object stream's own stream), so each object, and each object stream, is
-// parsed at most once and every thread gets the same object.
+// object stream's own stream), so each object is parsed, and each object
+// stream decoded, at most once, and every thread gets the same object.
 
 #include <atomic>
 #include <cstdint>
@@ -42,10 +42,12 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
     XrefEntry entry;
     mutable std::atomic<const Object*> object{nullptr};
   };
-  // The parsed members of one object stream, kept for the store's life.
+  // One object stream, decoded once and kept for the store's life: its
+  // members are parsed one by one as they are asked for, and their strings
+  // point into `data`.
   struct StreamMembers {
-    std::vector<std::pair<uint32_t, Object>> members;
-    std::unordered_map<uint32_t, size_t> index_of;
+    std::string data;
+    std::vector<std::pair<uint32_t, size_t>> offsets;  // sorted by object number
   };
   class Bounds;
 

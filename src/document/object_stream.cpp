@@ -30,16 +30,4 @@ ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, in
   return header;
 }
 
-std::vector<Object> object_stream_values(std::string_view data, const ObjectStreamHeader& header) {
-  std::vector<Object> values;
-  values.reserve(header.members.size());
-  const ParseInput in{data, false};  // the decoded data is dropped: copy strings
-  for (const auto& [number, offset] : header.members) {
-    size_t pos = offset;
-    auto value = parse_direct_object(in, pos);
-    values.push_back(value ? std::move(*value) : make_null());
-  }
-  return values;
-}
-
 }  // namespace quirelle

@@ -1,6 +1,7 @@
 #pragma once
 // Object streams: N pairs "number offset" then the objects themselves,
-// offsets counted from First.
+// offsets counted from First. Each member is read with the object parser
+// at its offset when it is asked for.
 
 #include <cstdint>
 #include <string_view>
@@ -19,8 +20,5 @@ struct ObjectStreamHeader {
 // objects start at `first` (First). Reading stops at the first malformed
 // pair; offsets past the data are dropped.
 ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, int64_t first);
-
-// The value of each member, in header order; null for one that cannot be read.
-std::vector<Object> object_stream_values(std::string_view data, const ObjectStreamHeader& header);
 
 }  // namespace quirelle
