@@ -140,6 +140,20 @@ TEST(OwnLoad, LoopingPageTreeEndsTheWalkWithoutError) {
   EXPECT_EQ(page_list(doc).size(), 2u);  // page 3 is listed twice, the loops are not entered
 }
 
+TEST(OwnLoad, PageTreeFiftyThousandLevelsDeepIsWalked) {
+  PdfFileBuilder b;
+  constexpr uint32_t levels = 50000, first_node = 10;
+  b.object(1, "<< /Type /Catalog /Pages " + std::to_string(first_node) + " 0 R >>");
+  for (uint32_t n = first_node; n < first_node + levels; ++n)
+    b.object(n, "<< /Type /Pages /Kids [" + std::to_string(n + 1) + " 0 R] /Count 1 >>");
+  b.object(first_node + levels, "<< /Type /Page /Contents 4 0 R >>");
+  b.stream(4, "", "");
+  b.classic_table("/Root 1 0 R");
+  Document doc = load(b.bytes());
+  ASSERT_EQ(page_list(doc).size(), 1u);
+  EXPECT_EQ(page_list(doc)[0].number, first_node + levels);
+}
+
 TEST(OwnLoad, FontGivenAsAReferenceToAReferenceIsReached) {
   PdfFileBuilder b;
   b.object(1, catalog);
