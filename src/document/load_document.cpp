@@ -13,8 +13,10 @@ Outcome<Document> reader_load(std::shared_ptr<const std::string> bytes) {
   if (own && catalog_dict(*own) && !own->pages.empty()) return Outcome<Document>::success(std::move(*own));
   auto second = qpdf_load(*bytes);
   if (!own || second.ok() || !catalog_dict(*own)) return second;
-  // qpdf could not read it either: the catalog we found makes a document.
-  if (own->pages.empty()) own->pages = orphaned_pages(*own);
+  // qpdf could not read it either: a catalog and pages we found still make
+  // a document.
+  own->pages = orphaned_pages(*own);
+  if (own->pages.empty()) return second;
   return Outcome<Document>::success(std::move(*own));
 }
 
