@@ -71,7 +71,8 @@ std::optional<CrossReference> read_cross_reference(std::string_view file, size_t
     // stream's rows, which they would otherwise hide.
     for (auto& [number, e] : section->entries)
       if (e.kind != XrefEntry::Kind::free) merge.add(number, e);
-    if (auto hidden_at = integer_entry(section->trailer, "XRefStm"); hidden_at && *hidden_at < file.size()) {
+    if (auto hidden_at = integer_entry(section->trailer, "XRefStm");
+        hidden_at && *hidden_at <= file.size() - header_offset) {
       if (auto hidden = section_at(file, header_offset + *hidden_at))
         for (auto& [number, e] : hidden->entries) merge.add(number, e);
     }

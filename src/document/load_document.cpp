@@ -8,8 +8,20 @@
 
 namespace quirelle {
 
+namespace {
+
+std::optional<Document> own_load_guarded(const std::shared_ptr<const std::string>& bytes) {
+  try {
+    return own_load(bytes);
+  } catch (const std::exception&) {
+    return std::nullopt;  // out of memory on a crafted table: qpdf has its say
+  }
+}
+
+}  // namespace
+
 Outcome<Document> reader_load(std::shared_ptr<const std::string> bytes) {
-  auto own = own_load(bytes);
+  auto own = own_load_guarded(bytes);
   if (own && catalog_dict(*own) && !own->pages.empty()) return Outcome<Document>::success(std::move(*own));
   auto second = qpdf_load(*bytes);
   if (!own || second.ok() || !catalog_dict(*own)) return second;

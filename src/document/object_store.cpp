@@ -97,13 +97,18 @@ const Object* ObjectStore::load(const Slot& slot) const {
       std::find(in_progress_.begin(), in_progress_.end(), slot.number) != in_progress_.end())
     return &absent_object;  // not published: the outer parse still may succeed
   in_progress_.push_back(slot.number);
-  const Object* o = parse_entry(slot, slot.entry);
-  if (!o) {
-    // The table pointed somewhere wrong: look where the objects really are.
-    const XrefEntry* found = recovered_entry(slot.number);
-    if (found && (found->kind != slot.entry.kind || found->position != slot.entry.position ||
-                  found->stream_index != slot.entry.stream_index))
-      o = parse_entry(slot, *found);
+  const Object* o = nullptr;
+  try {
+    o = parse_entry(slot, slot.entry);
+    if (!o) {
+      // The table pointed somewhere wrong: look where the objects really are.
+      const XrefEntry* found = recovered_entry(slot.number);
+      if (found && (found->kind != slot.entry.kind || found->position != slot.entry.position ||
+                    found->stream_index != slot.entry.stream_index))
+        o = parse_entry(slot, *found);
+    }
+  } catch (const std::exception&) {
+    o = nullptr;  // out of memory on a crafted object: it is absent, like any unreadable one
   }
   in_progress_.pop_back();
   if (const Object* published = slot.object.load(std::memory_order_relaxed)) return published;
