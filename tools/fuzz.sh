@@ -2,7 +2,8 @@
 # Builds the core with AddressSanitizer, UndefinedBehaviorSanitizer and
 # libFuzzer coverage (clang), runs the C++ unit tests under the sanitizers,
 # then fuzzes for the given number of seconds (default 60), seeded from the
-# real-world corpus (when present), the regression fixtures and tests/data.
+# real-world corpus (when present), the regression fixtures and tests/data:
+# three quarters of the time the whole core, a quarter the loader alone.
 #   tools/fuzz.sh 60        the short run of the test command
 #   tools/fuzz.sh 3600      a long run; new inputs collect in build/sanitize/corpus
 set -euo pipefail
@@ -21,8 +22,15 @@ for dir in tests/fuzz/regressions tests/data ../shared/corpus/real; do
 done
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-build/sanitize/fuzz_document -max_total_time="$seconds" -timeout=30 -rss_limit_mb=4096 \
-  -max_len=4194304 -print_final_stats=1 -artifact_prefix=build/sanitize/crashes/ \
-  build/sanitize/corpus "${seeds[@]}" 2>build/sanitize/fuzz.log \
-  || { tail -60 build/sanitize/fuzz.log; exit 1; }
-grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|cov:' build/sanitize/fuzz.log | tail -3
+fuzz() {  # target, seconds, max_len, corpus directory
+  mkdir -p "$4"
+  "build/sanitize/$1" -max_total_time="$2" -timeout=30 -rss_limit_mb=4096 \
+    -max_len="$3" -print_final_stats=1 -artifact_prefix=build/sanitize/crashes/ \
+    "$4" "${seeds[@]}" 2>"build/sanitize/$1.log" \
+    || { tail -60 "build/sanitize/$1.log"; exit 1; }
+  echo "$1:"
+  grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|cov:' "build/sanitize/$1.log" | tail -3
+}
+fuzz fuzz_document $((seconds * 3 / 4)) 4194304 build/sanitize/corpus
+# Small inputs keep the loader's run at hundreds of executions a second.
+fuzz fuzz_loader $((seconds - seconds * 3 / 4)) 8192 build/sanitize/loader-corpus

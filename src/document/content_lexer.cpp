@@ -6,32 +6,16 @@
 #include <charconv>
 #include <cmath>
 
+#include "document/byte_classes.h"
 #include "document/content_operations.h"
 
 namespace quirelle {
 namespace {
 
-enum ByteClass : uint8_t { regular, whitespace, delimiter };
-
-constexpr std::array<ByteClass, 256> make_byte_classes() {
-  std::array<ByteClass, 256> table{};
-  for (unsigned char c : {0, 9, 10, 12, 13, 32}) table[c] = whitespace;
-  for (unsigned char c : std::string_view("()<>[]{}/%")) table[c] = delimiter;
-  return table;
-}
-constexpr auto byte_class = make_byte_classes();
-
 // Bounds for what a hostile stream could otherwise inflate.
 constexpr int max_nesting = 32;            // arrays and dictionaries inside operands
 constexpr size_t max_operands = 4096;      // pending operands before an operator
 constexpr size_t max_inline_image_keys = 64;
-
-int hex_digit(unsigned char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 struct Lexer {
   std::string_view s;
@@ -244,7 +228,7 @@ bool Lexer::object(Object& out, int depth) {
   return false;
 }
 
-bool is_space(unsigned char c) { return byte_class[c] == whitespace; }
+bool is_space(unsigned char c) { return is_pdf_space(c); }
 
 // Inline image data ends at "EI" standing alone: after whitespace and
 // before whitespace, a delimiter or the end.

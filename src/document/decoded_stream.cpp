@@ -96,7 +96,7 @@ Outcome<std::string> decoded_stream(const Document& doc, const Stream& stream) {
     return Outcome<std::string>::failure("invalid filter entry");
   }
   if (chain.size() > max_filter_chain) return Outcome<std::string>::failure("too many filters");
-  std::string data = stream.data;
+  std::string data(stream.data.view());
   for (auto& [name, params] : chain) {
     std::string error = apply_filter(doc, name, params, data);
     if (!error.empty()) return Outcome<std::string>::failure(std::move(error));

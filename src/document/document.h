@@ -3,6 +3,7 @@
 // immutable after loading and safe to read from any number of threads.
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,16 +14,26 @@
 
 namespace quirelle {
 
+class ObjectStore;
+
 struct Document {
-  std::unordered_map<uint64_t, Object> objects;  // keyed by object_key(id)
+  // Objects held outright, keyed by object_key(id): all of them for a file
+  // qpdf loaded, and documents built in memory. They win over the store.
+  std::unordered_map<uint64_t, Object> objects;
   Dictionary trailer;
   std::vector<ObjectId> pages;  // page n is pages[n - 1]
+  // The objects of a file we parse ourselves, parsed on first use. It keeps
+  // the file bytes alive, since strings and stream data point into them.
+  std::shared_ptr<const ObjectStore> store;
 };
 
 // Loads a document from the complete file bytes. Recovery of damaged files
 // is on; nothing is ever printed. No password is given, so an encrypted file
-// opens only when its user password is empty.
+// opens only when its user password is empty. The bytes are copied.
 Outcome<Document> reader_load(std::string_view bytes);
+// The same, keeping `bytes` themselves alive for the document's life
+// instead of a copy.
+Outcome<Document> reader_load(std::shared_ptr<const std::string> bytes);
 
 // Page numbers start at 1; page_list(doc)[n - 1] is page n.
 const std::vector<ObjectId>& page_list(const Document& doc);
@@ -38,5 +49,7 @@ const Dictionary* dict_by_id(const Document& doc, ObjectId id);
 const Object* dict_lookup(const Dictionary& dict, std::string_view key);
 const Object* follow_reference(const Document& doc, const Object& object);
 const Dictionary* catalog_dict(const Document& doc);
+// Every object id of the document, in ascending order.
+std::vector<ObjectId> object_ids(const Document& doc);
 
 }  // namespace quirelle

@@ -28,7 +28,20 @@ Object make_dictionary(Dictionary dict) {
   return Object{std::make_shared<const Dictionary>(std::move(dict))};
 }
 
-Object make_stream(Dictionary dict, std::string data) {
+void finish_parsed_dictionary(Dictionary& dict) {
+  auto& e = dict.entries;
+  if (e.size() < 2) return;
+  std::stable_sort(e.begin(), e.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  size_t out = 0;
+  for (size_t i = 0; i < e.size(); ++i) {
+    if (i + 1 < e.size() && e[i + 1].first == e[i].first) continue;  // a later one follows
+    if (out != i) e[out] = std::move(e[i]);
+    ++out;
+  }
+  e.resize(out);
+}
+
+Object make_stream(Dictionary dict, Bytes data) {
   finish_dictionary(dict);
   return Object{std::make_shared<const Stream>(Stream{std::move(dict), std::move(data)})};
 }

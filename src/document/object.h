@@ -1,7 +1,8 @@
 #pragma once
-// The system's own immutable object model. qpdf's object graph is converted
-// into it once at load time, because qpdf may not be used from several
-// threads, even for reads; these records may.
+// The system's own immutable object model. Our loader parses objects into
+// it on first use; for encrypted files qpdf's object graph is converted into
+// it once at load time, because qpdf may not be used from several threads,
+// even for reads. These records may.
 
 #include <cstdint>
 #include <memory>
@@ -10,6 +11,8 @@
 #include <utility>
 #include <variant>
 #include <vector>
+
+#include "document/bytes.h"
 
 namespace quirelle {
 
@@ -37,7 +40,7 @@ struct Name {
   std::string bytes;
 };
 struct String {
-  std::string bytes;
+  Bytes bytes;
 };
 struct Null {};
 
@@ -65,22 +68,26 @@ struct Dictionary {
 
 // Sorts entries and keeps the first of duplicated keys.
 void finish_dictionary(Dictionary& dict);
+// Sorts entries and keeps the last of duplicated keys, as a file's own
+// dictionaries are read: a later entry overrides an earlier one.
+void finish_parsed_dictionary(Dictionary& dict);
 
 // Stream data is kept as stored in the file: decrypted, still filtered.
+// Unencrypted data is a view into the file bytes.
 struct Stream {
   Dictionary dict;
-  std::string data;
+  Bytes data;
 };
 
 inline Object make_null() { return Object{Null{}}; }
 inline Object make_integer(int64_t v) { return Object{v}; }
 inline Object make_real(float v) { return Object{v}; }
 inline Object make_name(std::string bytes) { return Object{Name{std::move(bytes)}}; }
-inline Object make_string(std::string bytes) { return Object{String{std::move(bytes)}}; }
+inline Object make_string(Bytes bytes) { return Object{String{std::move(bytes)}}; }
 inline Object make_reference(ObjectId id) { return Object{id}; }
 Object make_array(std::vector<Object> items);
 Object make_dictionary(Dictionary dict);
-Object make_stream(Dictionary dict, std::string data);
+Object make_stream(Dictionary dict, Bytes data);
 
 // The object in PDF syntax, as a diagnostic writes it.
 std::string object_to_pdf_text(const Object& object);

@@ -1,7 +1,9 @@
-// The file that drives qpdf. It loads the file once, converts every object
-// into the immutable model and then drops qpdf entirely, so no qpdf object
-// is ever reachable from a worker thread. The page list is read from the
-// model, never through qpdf's recursive page walk.
+// The only file that drives qpdf, which loads encrypted files and gives a
+// second opinion on files our own loader finds no pages in. It loads the
+// file once, converts every object into the immutable model and then drops
+// qpdf entirely, so no qpdf object is ever reachable from a worker thread.
+// The page list is read from the model, never through qpdf's recursive page
+// walk.
 
 #include <algorithm>
 #include <optional>
@@ -16,6 +18,7 @@
 #include "document/document.h"
 #include "document/page_tree.h"
 #include "document/qpdf_decoders.h"
+#include "document/qpdf_load.h"
 #include "document/stream_filters.h"
 #include "document/trailer_recovery.h"
 
@@ -193,7 +196,7 @@ Outcome<Document> load_with_recovered_trailer(std::string_view bytes, Outcome<Do
 
 }  // namespace
 
-Outcome<Document> reader_load(std::string_view bytes) {
+Outcome<Document> qpdf_load(std::string_view bytes) {
   use_bounded_qpdf_decoders();
   const size_t refused_before = qpdf_decodes_refused();
   auto loaded = load_once(bytes);

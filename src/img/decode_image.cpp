@@ -102,7 +102,7 @@ std::optional<std::string> jpeg_data(const Document& doc, const Stream& image) {
   size_t dct = 0;
   while (dct < names.size() && names[dct] != "DCTDecode") ++dct;
   if (dct == names.size()) return std::nullopt;
-  if (dct == 0) return image.data;
+  if (dct == 0) return std::string(image.data.view());
   // Run the filters before DCTDecode through the general decoder, on a
   // stream whose filter list ends there.
   try {

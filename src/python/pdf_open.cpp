@@ -51,10 +51,11 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->mode = a.mode;
   handle->images = a.images;
   handle->toc = a.toc;
-  handle->source = std::move(bytes);
+  handle->file = std::make_shared<const std::string>(std::move(bytes));
+  handle->source = *handle->file;
   // Parsing touches no Python object: other threads run meanwhile, so a
   // batch on several threads loads its files at the same time.
-  auto loaded = without_gil([&] { return reader_load(handle->source); });
+  auto loaded = without_gil([&] { return reader_load(handle->file); });
   if (!loaded.ok()) throw ValueError(failure_prefix + loaded.error);
   handle->document = std::move(*loaded.value);
   return make_pdf(pdf_type, std::move(handle));

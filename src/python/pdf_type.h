@@ -13,7 +13,10 @@ namespace quirelle::python {
 // number of threads may read it at once.
 struct PdfHandle {
   Document document;
-  std::string source;  // the complete file bytes as loaded
+  // The complete file bytes as loaded, shared with the document, whose
+  // strings and stream data point into them.
+  std::shared_ptr<const std::string> file;
+  std::string_view source;
   LayoutMode mode = LayoutMode::Section;
   bool images = true;
   bool toc = true;

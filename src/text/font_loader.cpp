@@ -32,7 +32,7 @@ constexpr float cid_default_width = 1000;    // thousandths, when DW is missing
 // producers declare a filter the data was never encoded with.
 std::string stream_data(const Document& doc, const Stream& stream) {
   auto decoded = decoded_stream(doc, stream);
-  return decoded.ok() ? std::move(*decoded.value) : stream.data;
+  return decoded.ok() ? std::move(*decoded.value) : std::string(stream.data.view());
 }
 
 const Stream* stream_by_reference(const Document& doc, const Object* entry) {

@@ -34,10 +34,10 @@ std::string digest(const Document& doc) {
     if (auto fonts = page_font_dicts(doc, page); fonts.ok())
       for (const auto& [name, font] : *fonts.value) out += name + object_to_pdf_text(make_dictionary(*font));
   }
-  for (const auto& [key, object] : doc.objects)
-    if (const Stream* s = as_stream(&object)) {
+  for (ObjectId id : object_ids(doc))
+    if (const Stream* s = as_stream(object_by_id(doc, id))) {
       auto decoded = decoded_stream(doc, *s);
-      out += std::to_string(key) + (decoded.ok() ? std::to_string(std::hash<std::string>{}(*decoded.value)) : decoded.error);
+      out += std::to_string(id.number) + (decoded.ok() ? std::to_string(std::hash<std::string>{}(*decoded.value)) : decoded.error);
     }
   return out;
 }
@@ -67,8 +67,10 @@ TEST(LoadTest, GarbageFailsWithTheReadersMessage) {
 }
 
 TEST(LoadTest, ManyThreadsReadOneDocumentAlike) {
+  // Each thread starts on a document nothing has been parsed in yet, so
+  // first parses race with reads of what another thread published.
+  const std::string expected = digest(load_data_file("pdfminer-simple5.pdf"));
   Document doc = load_data_file("pdfminer-simple5.pdf");
-  const std::string expected = digest(doc);
   ASSERT_GT(expected.size(), 100u);
   std::vector<std::string> results(6);
   std::vector<std::thread> threads;

@@ -16,10 +16,9 @@ def without_trailer(pages):
 
 def test_trailer_recovery_reads_past_long_runs_of_spaces():
     spaces = b" " * 100000
-    with pytest.raises(ValueError, match="^parse failed: .*trailer"):
-        quirelle.from_bytes(without_trailer(["one"]) + b"/Root" + spaces)
-    pdf = quirelle.from_bytes(without_trailer(["one"]) + b"/Root" + spaces + b"1 0 R" + spaces)
-    assert pdf.extract_text() == "one\n"
+    # With or without a Root reference at the end, the scan finds the catalog.
+    for tail in (b"/Root" + spaces, b"/Root" + spaces + b"1 0 R" + spaces):
+        assert quirelle.from_bytes(without_trailer(["one"]) + tail).extract_text() == "one\n"
 
 
 def test_a_page_tree_fifty_thousand_levels_deep():

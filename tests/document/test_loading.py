@@ -59,7 +59,7 @@ def test_encrypted_with_a_real_user_password_fails(name):
 
 def test_root_only_in_a_damaged_cross_reference_stream():
     # Recovery finds no trailer keyword; the Root is read from the stream's
-    # dictionary, which recovery cannot use itself.
+    # dictionary, and without one the /Type /Catalog object is the root.
     data = simple_pdf([text_page(["one"])])
     body = data[:data.index(b"\nxref\n") + 1]
 
@@ -69,8 +69,10 @@ def test_root_only_in_a_damaged_cross_reference_stream():
                        b"startxref\n%d\n%%%%EOF\n" % len(body))
 
     assert quirelle.from_bytes(with_xref_stream(b"/Root 1 0 R")).extract_text() == "one\n"
-    with pytest.raises(ValueError, match="^parse failed: .*trailer"):
-        quirelle.from_bytes(with_xref_stream(b""))
+    assert quirelle.from_bytes(with_xref_stream(b"")).extract_text() == "one\n"
+    without_catalog = body.replace(b"/Type /Catalog", b"/Type /Catalogue")
+    with pytest.raises(ValueError, match="^parse failed: "):
+        quirelle.from_bytes(without_catalog)
 
 
 def test_pages_of_a_lost_page_tree_are_found():

@@ -74,9 +74,11 @@ def test_conversions_do_not_hold_the_lock():
     prose = ["Line {} of a page that reads like ordinary prose, with words enough to fill it.".format(i)
              for i in range(50)]
     data = simple_pdf([text_page(["Introduction"], size=18) + "\n" + text_page(prose, top=680)] * 400, compress=True)
+    # Opening reads the page dictionaries only: long ones make it last.
+    heavy_pages = simple_pdf([text_page(["Page"])] * 400, page_extra="/Filler [{}]".format("0 " * 20000))
     for name, args in (("open", ()), ("to_html", ()), ("toc", ()), ("section", ("introduction",))):
         pdf = quirelle.from_bytes(data)
-        method = (lambda: quirelle.from_bytes(data)) if name == "open" else getattr(pdf, name)
+        method = (lambda: quirelle.from_bytes(heavy_pages)) if name == "open" else getattr(pdf, name)
         window = []
 
         def convert():

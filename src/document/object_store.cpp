@@ -1,0 +1,179 @@
+#include "document/object_store.h"
+
+#include <algorithm>
+
+#include "document/access.h"
+#include "document/object_parser.h"
+#include "document/object_stream.h"
+#include "document/recovery_scan.h"
+#include "document/stream_filters.h"
+
+namespace quirelle {
+namespace {
+
+// Marks a slot whose object was looked for and is not there, so a missing
+// object costs one parse, not one per request.
+const Object absent_object = make_null();
+
+// Parsing one object may need others (an indirect Length, an object
+// stream); a chain this long is crafted, and a cycle ends here too.
+constexpr size_t max_parse_chain = 32;
+
+bool dense_enough(uint32_t max_number, size_t count) { return max_number <= 4 * count + 4096; }
+
+}  // namespace
+
+// Lengths through the store itself; "endstream" through an index of the
+// file built on the first stream that needs it.
+class ObjectStore::Bounds : public StreamBounds {
+ public:
+  explicit Bounds(const ObjectStore& store) : store_(store) {}
+  std::optional<int64_t> length(const Object& value) const override {
+    const Object* v = &value;
+    if (v->is(ObjectKind::Reference)) v = store_.find(std::get<ObjectId>(v->value));
+    return as_integer(v);
+  }
+  size_t next_endstream(size_t from) const override {
+    if (!store_.endstreams_) store_.endstreams_ = std::make_unique<EndstreamIndex>(store_.file());
+    return store_.endstreams_->next(from);
+  }
+
+ private:
+  const ObjectStore& store_;
+};
+
+ObjectStore::ObjectStore(std::shared_ptr<const std::string> file, const XrefMap& entries)
+    : file_(std::move(file)) {
+  std::vector<std::pair<uint32_t, XrefEntry>> sorted(entries.begin(), entries.end());
+  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  slot_count_ = sorted.size();
+  slots_ = std::make_unique<Slot[]>(slot_count_);
+  for (size_t i = 0; i < slot_count_; ++i) {
+    slots_[i].number = sorted[i].first;
+    slots_[i].entry = sorted[i].second;
+  }
+  if (slot_count_ > 0 && dense_enough(sorted.back().first, slot_count_)) {
+    dense_.assign(size_t(sorted.back().first) + 1, 0);
+    for (size_t i = 0; i < slot_count_; ++i) dense_[sorted[i].first] = uint32_t(i + 1);
+  }
+}
+
+ObjectStore::~ObjectStore() = default;
+
+const ObjectStore::Slot* ObjectStore::slot(uint32_t number) const {
+  if (!dense_.empty()) {
+    if (number >= dense_.size() || dense_[number] == 0) return nullptr;
+    return &slots_[dense_[number] - 1];
+  }
+  const Slot* end = slots_.get() + slot_count_;
+  const Slot* it = std::lower_bound(static_cast<const Slot*>(slots_.get()), end, number,
+                                    [](const Slot& s, uint32_t n) { return s.number < n; });
+  return it != end && it->number == number ? it : nullptr;
+}
+
+const Object* ObjectStore::find(ObjectId id) const {
+  const Slot* s = slot(id.number);
+  if (!s || s->entry.generation != id.generation) return nullptr;
+  const Object* o = s->object.load(std::memory_order_acquire);
+  if (!o) o = load(*s);
+  return o == &absent_object ? nullptr : o;
+}
+
+std::vector<ObjectId> ObjectStore::ids() const {
+  std::vector<ObjectId> out;
+  out.reserve(slot_count_);
+  for (size_t i = 0; i < slot_count_; ++i) out.push_back(ObjectId{slots_[i].number, slots_[i].entry.generation});
+  return out;
+}
+
+void ObjectStore::publish(const Slot& slot, const Object* object) const {
+  slot.object.store(object ? object : &absent_object, std::memory_order_release);
+}
+
+const Object* ObjectStore::load(const Slot& slot) const {
+  std::lock_guard lock(mutex_);
+  if (const Object* o = slot.object.load(std::memory_order_relaxed)) return o;
+  if (in_progress_.size() >= max_parse_chain ||
+      std::find(in_progress_.begin(), in_progress_.end(), slot.number) != in_progress_.end())
+    return &absent_object;  // not published: the outer parse still may succeed
+  in_progress_.push_back(slot.number);
+  const Object* o = nullptr;
+  try {
+    o = parse_entry(slot, slot.entry);
+    if (!o) {
+      // The table pointed somewhere wrong: look where the objects really are.
+      const XrefEntry* found = recovered_entry(slot.number);
+      if (found && (found->kind != slot.entry.kind || found->position != slot.entry.position ||
+                    found->stream_index != slot.entry.stream_index))
+        o = parse_entry(slot, *found);
+    }
+  } catch (const std::exception&) {
+    o = nullptr;  // out of memory on a crafted object: it is absent, like any unreadable one
+  }
+  in_progress_.pop_back();
+  if (const Object* published = slot.object.load(std::memory_order_relaxed)) return published;
+  publish(slot, o);
+  return o ? o : &absent_object;
+}
+
+const Object* ObjectStore::parse_entry(const Slot& slot, const XrefEntry& entry) const {
+  if (entry.kind == XrefEntry::Kind::in_file) return parse_in_file(slot.number, entry);
+  if (entry.kind == XrefEntry::Kind::in_stream) return parse_in_stream(slot.number, entry);
+  return nullptr;
+}
+
+const Object* ObjectStore::parse_in_file(uint32_t number, const XrefEntry& entry) const {
+  if (entry.position >= file_->size()) return nullptr;
+  auto parsed = parse_indirect_object(ParseInput{*file_, true}, size_t(entry.position),
+                                      ObjectId{number, entry.generation}, Bounds(*this));
+  if (!parsed) return nullptr;
+  arena_.push_back(std::move(*parsed));
+  return &arena_.back();
+}
+
+const Object* ObjectStore::parse_in_stream(uint32_t number, const XrefEntry& entry) const {
+  if (entry.generation != 0 || entry.position > UINT32_MAX) return nullptr;
+  const StreamMembers* members = stream_members(uint32_t(entry.position));
+  if (!members) return nullptr;
+  auto it = std::lower_bound(members->offsets.begin(), members->offsets.end(), number,
+                             [](const auto& m, uint32_t n) { return m.first < n; });
+  if (it == members->offsets.end() || it->first != number) return nullptr;
+  size_t pos = it->second;
+  auto parsed = parse_direct_object(ParseInput{members->data, true}, pos);
+  if (!parsed || parsed->is(ObjectKind::Null)) return nullptr;
+  arena_.push_back(std::move(*parsed));
+  return &arena_.back();
+}
+
+// Decodes an object stream once and reads its header; its members are
+// parsed only when asked for.
+const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_number) const {
+  if (auto it = streams_.find(stream_number); it != streams_.end()) return it->second.get();
+  auto& record = streams_[stream_number];  // an empty record also ends a stream that contains itself
+  const Slot* holder = slot(stream_number);
+  const Stream* stream = holder ? as_stream(find(ObjectId{stream_number, holder->entry.generation})) : nullptr;
+  if (!stream) return nullptr;
+  Document view;
+  view.store = shared_from_this();
+  auto data = decoded_stream(view, *stream);
+  if (!data.ok()) return nullptr;
+  auto n = as_integer(resolve_object(view, stream->dict.find("N")));
+  auto first = as_integer(resolve_object(view, stream->dict.find("First")));
+  if (!n || !first) return nullptr;
+  auto members = std::make_unique<StreamMembers>();
+  members->offsets = object_stream_header(*data.value, *n, *first).members;
+  // The first of a number written twice is the one read.
+  std::stable_sort(members->offsets.begin(), members->offsets.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  members->data = std::move(*data.value);
+  record = std::move(members);
+  return record.get();
+}
+
+const XrefEntry* ObjectStore::recovered_entry(uint32_t number) const {
+  if (!recovered_) recovered_ = std::make_unique<XrefMap>(scan_for_objects(*file_).entries);
+  auto it = recovered_->find(number);
+  return it == recovered_->end() ? nullptr : &it->second;
+}
+
+}  // namespace quirelle

@@ -1,0 +1,33 @@
+#include "document/object_stream.h"
+
+#include "document/byte_classes.h"
+#include "document/object_parser.h"
+
+namespace quirelle {
+namespace {
+
+bool read_unsigned(std::string_view s, size_t& pos, uint64_t& value) {
+  pos = skip_space_and_comments(s, pos);
+  size_t start = pos;
+  value = 0;
+  while (pos < s.size() && is_digit(s[pos]) && pos - start < 19) value = value * 10 + (s[pos++] - '0');
+  return pos > start;
+}
+
+}  // namespace
+
+ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, int64_t first) {
+  ObjectStreamHeader header;
+  if (count <= 0 || first < 0 || uint64_t(first) > data.size()) return header;
+  size_t pos = 0;
+  // A pair takes at least four bytes, which bounds a lying N.
+  for (int64_t i = 0; i < count && uint64_t(i) <= data.size() / 4; ++i) {
+    uint64_t number, offset;
+    if (!read_unsigned(data, pos, number) || !read_unsigned(data, pos, offset)) break;
+    if (number > UINT32_MAX || offset > data.size() - size_t(first)) continue;
+    header.members.emplace_back(uint32_t(number), size_t(first) + size_t(offset));
+  }
+  return header;
+}
+
+}  // namespace quirelle
