@@ -100,7 +100,7 @@ const Object* ObjectStore::load(const Slot& slot) const {
   const Object* o = nullptr;
   try {
     o = parse_entry(slot, slot.entry);
-    if (!o) {
+    if (!o && misplaced(slot.number, slot.entry)) {
       // The table pointed somewhere wrong: look where the objects really are.
       const XrefEntry* found = recovered_entry(slot.number);
       if (found && (found->kind != slot.entry.kind || found->position != slot.entry.position ||
@@ -120,6 +120,20 @@ const Object* ObjectStore::parse_entry(const Slot& slot, const XrefEntry& entry)
   if (entry.kind == XrefEntry::Kind::in_file) return parse_in_file(slot.number, entry);
   if (entry.kind == XrefEntry::Kind::in_stream) return parse_in_stream(slot.number, entry);
   return nullptr;
+}
+
+// Whether the entry does not lead to the object at all, as opposed to
+// leading to a null or unreadable value, which a scan would not improve.
+bool ObjectStore::misplaced(uint32_t number, const XrefEntry& entry) const {
+  if (entry.kind == XrefEntry::Kind::in_file) {
+    size_t pos = size_t(std::min<uint64_t>(entry.position, file_->size()));
+    auto header = parse_object_header(*file_, pos);
+    return !header || !(*header == ObjectId{number, entry.generation});
+  }
+  const StreamMembers* members = stream_members(uint32_t(std::min<uint64_t>(entry.position, UINT32_MAX)));
+  return !members || !std::binary_search(members->offsets.begin(), members->offsets.end(),
+                                         std::pair<uint32_t, size_t>{number, 0},
+                                         [](const auto& a, const auto& b) { return a.first < b.first; });
 }
 
 const Object* ObjectStore::parse_in_file(uint32_t number, const XrefEntry& entry) const {

@@ -54,6 +54,7 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   const Slot* slot(uint32_t number) const;
   const Object* load(const Slot& slot) const;
   const Object* parse_entry(const Slot& slot, const XrefEntry& entry) const;
+  bool misplaced(uint32_t number, const XrefEntry& entry) const;
   const Object* parse_in_file(uint32_t number, const XrefEntry& entry) const;
   const Object* parse_in_stream(uint32_t number, const XrefEntry& entry) const;
   const StreamMembers* stream_members(uint32_t stream_number) const;

@@ -17,14 +17,6 @@
 #include "text/font_report.h"
 #include "text/page_text.h"
 
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
-#define QUIRELLE_SANITIZED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
-#define QUIRELLE_SANITIZED 1
-#endif
-#endif
-
 namespace quirelle {
 namespace {
 
@@ -93,13 +85,6 @@ std::vector<std::filesystem::path> corpus_files() {
   for (const auto& entry : std::filesystem::directory_iterator(QUIRELLE_CORPUS_DIR))
     if (entry.path().extension() == ".pdf") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
-#ifdef QUIRELLE_SANITIZED
-  // Ten times slower under the sanitizers: every seventh file still meets
-  // both loaders there, the plain build takes them all.
-  std::vector<std::filesystem::path> some;
-  for (size_t i = 0; i < files.size(); i += 7) some.push_back(files[i]);
-  files = std::move(some);
-#endif
   return files;
 }
 

@@ -115,6 +115,17 @@ TEST(OwnLoad, BrokenTableIsRebuiltFromTheObjectsLastDefinitionWinning) {
   EXPECT_EQ(text_of(load(b.bytes()), b.bytes()), "Second\n");
 }
 
+TEST(OwnLoad, AnObjectTheTableMisplacesIsFoundInTheFile) {
+  PdfFileBuilder b;
+  simple_objects(b, "Found");
+  b.classic_table("/Root 1 0 R /Size 6");
+  std::string bytes = b.bytes();
+  char row[16];
+  std::snprintf(row, sizeof row, "\n4 1\n%010zu", b.offset_of(4));
+  bytes.replace(bytes.find(row) + 5, 10, "0000000009");  // into the header line
+  EXPECT_EQ(text_of(load(bytes), bytes), "Found\n");
+}
+
 TEST(OwnLoad, RecoveryFindsObjectStreamsAndTheRootOfADamagedXrefStream) {
   PdfFileBuilder b;
   auto [dict, data] = test::object_stream({{1, catalog}, {2, one_kid}, {3, page}, {5, font}});
