@@ -12,8 +12,8 @@ and the match is scored:
   differ in where they put spaces, not in what they read);
 - adjacency F1: the pairs of horizontally and vertically neighbouring non-empty
   cells (the ICDAR 2013 structure measure), compared the same way;
-- detected: the best match holds at least half of the expected cells
-  (cell recall >= 0.5).
+- found: the best match has a cell F1 of at least 0.5; table recall is the
+  share of expected tables found.
 
 The best match is the table with the highest cell F1 (then adjacency F1); one
 returned table may be the best match of several expected ones. Unmatched
@@ -47,9 +47,8 @@ from pathlib import Path
 ROOT = Path(__file__).resolve().parent.parent
 DEFAULT_CORPUS = ROOT.parent / "shared" / "corpus"
 TOOLS = ("quirelle", "pdfplumber", "camelot")
-# A table counts as detected when its best match holds at least this share
-# of the expected non-empty cells.
-MIN_DETECTED_RECALL = 0.5
+# A table counts as found when its best match reaches this cell F1.
+MIN_FOUND_F1 = 0.5
 
 QUIRELLE_SNIPPET = (
     "import json, sys, quirelle\n"
@@ -155,7 +154,7 @@ def evaluate_file(spec, corpus, tools, args):
             matches.append(best or {"precision": 0.0, "recall": 0.0, "f1": 0.0, "adjacency_f1": 0.0})
         result["tools"][tool] = {
             "matches": matches,
-            "detected": sum(m["recall"] >= MIN_DETECTED_RECALL for m in matches),
+            "detected": sum(m["f1"] >= MIN_FOUND_F1 for m in matches),
             "returned": sum(1 for p, _ in found if p in pages),
             "seconds": seconds,
             "error": error,
@@ -170,7 +169,7 @@ def mean(values):
 
 
 def report(results, tools):
-    head = "| file | tables |" + "".join(f" {t} det | {t} cell F1 | {t} adj F1 |" for t in tools)
+    head = "| file | tables |" + "".join(f" {t} found | {t} cell F1 | {t} adj F1 |" for t in tools)
     lines = [head, "|" + "---|" * (2 + 3 * len(tools))]
     total = sum(r["expected"] for r in results)
     for r in results:
@@ -188,6 +187,11 @@ def report(results, tools):
         row += (f" {detected}/{total} = {detected / total:.2f} | {mean(m['f1'] for m in matches):.2f} |"
                 f" {mean(m['adjacency_f1'] for m in matches):.2f} |")
     lines.append(row)
+    lines.append("")
+    for t in tools:
+        matches = [m for r in results for m in r["tools"][t]["matches"]]
+        detected = sum(r["tools"][t]["detected"] for r in results)
+        lines.append(f"{t}: table recall {detected / total:.2f}, cell F1 {mean(m['f1'] for m in matches):.2f}")
     lines.append("")
     lines.append("| tool | tables returned on table pages | seconds | errors |")
     lines.append("|---|---|---|---|")
