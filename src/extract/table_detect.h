@@ -10,7 +10,9 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "extract/table.h"
@@ -72,6 +74,28 @@ bool has_finite_geometry(const Span& span);
 
 // x + max(width, 0.3 * size): where a span ends even when its width is lost.
 float effective_right_edge(const Span& span);
+
+// A span's width, or half an em per character when its width is lost.
+float text_width(const Span& span);
+
+// The columns of a table body, between the gaps that the body's tokens
+// leave free: a column boundary runs through the whole body and never cuts
+// a token, so right-aligned numbers, whose left edges wander, keep to their
+// own column. One row in four may cross a gap (a header or total spanning
+// two columns). `row_tokens` are the [x0, x1] of each row's words and
+// `row_segments` of its segments. A gap wider than `min_gap` is a boundary
+// when at least as many rows leave a segment gap across it as bridge it
+// with one segment.
+struct BodyColumns {
+  std::vector<float> left;      // left edge of each column, ascending
+  std::vector<float> boundary;  // middle of the gap after each column but the last
+};
+BodyColumns columns_from_extents(std::span<const std::vector<std::pair<float, float>>> row_tokens,
+                                 std::span<const std::vector<std::pair<float, float>>> row_segments, float min_gap);
+
+// The tests that tell a table from prose or mathematics set out in columns,
+// over the body cells of a candidate with `n_cols` columns.
+bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n_cols);
 
 }  // namespace table_detail
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <string>
 
 #include "extract/table_detect.h"
@@ -38,6 +39,10 @@ constexpr float numeric_gap_sizes = 0.45f;
 // Effective width of a span whose width is lost, as a share of its size.
 constexpr float min_right_edge_sizes = 0.3f;
 
+// A column gap may be crossed by one row in this many (a spanning header or
+// total), rounded down.
+constexpr size_t max_rows_per_spanning_row = 4;
+
 constexpr std::string_view minus_sign = "\u2212";
 
 bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
@@ -70,6 +75,89 @@ bool is_upright_span(const Span& span) {
 
 float effective_right_edge(const Span& span) {
   return span.x + std::max(span.width, min_right_edge_sizes * span.size);
+}
+
+float text_width(const Span& span) {
+  const std::string_view t = trim_whitespace(span.text);
+  return span.width <= lost_width_pt ? float(count_code_points(t)) * span.size * fallback_char_width_sizes
+                                     : span.width;
+}
+
+BodyColumns columns_from_extents(std::span<const std::vector<std::pair<float, float>>> row_tokens,
+                                 std::span<const std::vector<std::pair<float, float>>> row_segments, float min_gap) {
+  // How many rows have a token over each stretch of x.
+  std::vector<std::pair<float, int>> events;
+  for (const auto& tokens : row_tokens) {
+    std::vector<std::pair<float, float>> sorted = tokens;
+    std::sort(sorted.begin(), sorted.end());
+    for (size_t i = 0; i < sorted.size();) {
+      float x0 = sorted[i].first, x1 = std::max(sorted[i].first, sorted[i].second);
+      for (++i; i < sorted.size() && sorted[i].first <= x1; ++i) x1 = std::max(x1, sorted[i].second);
+      events.emplace_back(x0, 1);
+      events.emplace_back(x1, -1);
+    }
+  }
+  BodyColumns columns;
+  if (events.empty()) return columns;
+  std::sort(events.begin(), events.end());
+  struct Stretch {
+    float x0, x1;
+    int rows;
+  };
+  std::vector<Stretch> stretches;
+  int covered = 0;
+  for (size_t i = 0; i + 1 < events.size(); ++i) {
+    covered += events[i].second;
+    if (events[i + 1].first > events[i].first) stretches.push_back({events[i].first, events[i + 1].first, covered});
+  }
+
+  // A stretch is a column gap when rows leave a segment gap across it at
+  // least as often as they bridge it: justified prose has chance gaps that
+  // its rows bridge with word spaces.
+  auto is_column_gap = [&](float lo, float hi) {
+    size_t gaps = 0, bridged = 0;
+    for (const auto& segments : row_segments) {
+      for (size_t i = 0; i < segments.size(); ++i) {
+        if (segments[i].first < lo && segments[i].second > hi) ++bridged;
+        if (i + 1 < segments.size() && segments[i].second < hi && segments[i + 1].first > lo) ++gaps;
+      }
+    }
+    return gaps > 0 && gaps >= bridged;
+  };
+  // Gaps free in every row; where a run of thinly covered stretches holds
+  // none, its least covered stretch: a header or total that spans two
+  // columns crosses the gap in a row or two.
+  const int allowed = int(row_tokens.size() / max_rows_per_spanning_row);
+  std::vector<std::pair<float, float>> cuts;
+  for (size_t i = 0; i < stretches.size();) {
+    if (stretches[i].rows > allowed) {
+      ++i;
+      continue;
+    }
+    size_t j = i;
+    std::optional<size_t> least;
+    bool free = false;
+    for (; j < stretches.size() && stretches[j].rows <= allowed; ++j) {
+      const Stretch& s = stretches[j];
+      if (!(s.x1 - s.x0 > min_gap)) continue;
+      if (s.rows == 0) {
+        free = true;
+        cuts.emplace_back(s.x0, s.x1);
+      } else if (!least || s.rows < stretches[*least].rows ||
+                 (s.rows == stretches[*least].rows && s.x1 - s.x0 > stretches[*least].x1 - stretches[*least].x0)) {
+        least = j;
+      }
+    }
+    if (!free && least) cuts.emplace_back(stretches[*least].x0, stretches[*least].x1);
+    i = j;
+  }
+  columns.left.push_back(events.front().first);
+  for (const auto& [lo, hi] : cuts) {
+    if (!is_column_gap(lo, hi)) continue;
+    columns.boundary.push_back((lo + hi) / 2);
+    columns.left.push_back(hi);
+  }
+  return columns;
 }
 
 }  // namespace table_detail
@@ -141,8 +229,7 @@ std::vector<Segment> line_segments(std::span<const Span> line) {
   for (const Span& s : line) {
     const std::string_view t = trim_whitespace(s.text);
     if (t.empty()) continue;
-    const float w =
-        s.width <= lost_width_pt ? float(count_code_points(t)) * s.size * fallback_char_width_sizes : s.width;
+    const float w = table_detail::text_width(s);
     if (!segments.empty()) {
       Segment& current = segments.back();
       const float gap = s.x - current.x1;

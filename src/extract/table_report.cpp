@@ -4,6 +4,25 @@
 #include "text/page_spans.h"
 
 namespace quirelle {
+namespace {
+
+// The header rows as the table's first rows, a spanning header's text in the
+// first column it covers, followed by the body.
+std::vector<std::vector<std::string>> report_cells(TableRecord table) {
+  std::vector<std::vector<std::string>> cells;
+  for (const auto& header : table.header_rows) {
+    std::vector<std::string> row;
+    for (const HeaderCell& cell : header) {
+      row.push_back(cell.text);
+      row.resize(row.size() + cell.colspan - 1);
+    }
+    cells.push_back(std::move(row));
+  }
+  for (auto& row : table.body) cells.push_back(std::move(row));
+  return cells;
+}
+
+}  // namespace
 
 std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_view source) {
   std::vector<TableReportEntry> entries;
@@ -14,9 +33,9 @@ std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_vi
     for (TableRecord& table : detect_tables(spans)) {
       TableReportEntry entry;
       entry.page = uint32_t(i + 1);
-      entry.n_rows = table.body.size();
-      entry.n_cols = table.body.empty() ? 0 : table.body.front().size();
-      entry.cells = std::move(table.body);
+      entry.cells = report_cells(std::move(table));
+      entry.n_rows = entry.cells.size();
+      entry.n_cols = entry.cells.empty() ? 0 : entry.cells.front().size();
       entries.push_back(std::move(entry));
     }
   });

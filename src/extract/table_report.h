@@ -13,12 +13,14 @@
 
 namespace quirelle {
 
-// One reported table. Header rows are not reported.
+// One reported table: its header rows, then its body. A header or body
+// cell spanning several columns or rows stands in the first of them, the
+// others hold "".
 struct TableReportEntry {
   uint32_t page = 0;        // 1-based page number
-  std::size_t n_rows = 0;   // body rows
-  std::size_t n_cols = 0;   // length of the first body row, 0 without rows
-  std::vector<std::vector<std::string>> cells;  // the body, row by row
+  std::size_t n_rows = 0;   // header and body rows
+  std::size_t n_cols = 0;   // length of the first row, 0 without rows
+  std::vector<std::vector<std::string>> cells;  // row by row
 };
 
 // The tables of every page in ascending page number, each page's in the

@@ -17,6 +17,8 @@
 namespace quirelle {
 
 using table_detail::has_finite_geometry;
+using table_detail::BodyColumns;
+using table_detail::reads_as_table;
 
 namespace {
 
@@ -27,6 +29,10 @@ constexpr float default_mean_size_pt = 10.0f;
 constexpr float column_tolerance_sizes = 1.5f;
 // ... but never less than this, in points.
 constexpr float min_column_tolerance_pt = 6.0f;
+
+// A column gap is wider than this many mean sizes (compared with >): more
+// than a word space.
+constexpr float min_column_gap_sizes = 0.3f;
 
 // A wrapped cell line lies at most this many mean sizes (compared with <=)
 // above or below the table row it continues.
@@ -241,7 +247,10 @@ size_t header_start(const std::vector<TableRow>& rows, const std::vector<RowWord
   return k;
 }
 
-// The tests that tell a table from prose or mathematics set out in columns.
+}  // namespace
+
+namespace table_detail {
+
 bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n_cols) {
   const size_t n_rows = cells.size();
   size_t nonempty = 0, words = 0, long_cells = 0;
@@ -307,6 +316,10 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
   return true;
 }
 
+}  // namespace table_detail
+
+namespace {
+
 // A header row laid over the body's columns: each segment takes the columns
 // it covers, and a segment that starts inside a column already taken on this
 // row joins that cell's text.
@@ -362,35 +375,28 @@ std::vector<HeaderCell> header_cells(const TableRow& row, const std::vector<floa
   return cells;
 }
 
+BodyColumns body_columns(const std::vector<TableRow>& rows, size_t start, size_t end, float mean) {
+  std::vector<std::vector<std::pair<float, float>>> row_tokens, row_segments;
+  for (size_t r = start; r < end; ++r) {
+    auto& tokens = row_tokens.emplace_back();
+    for (const Span& s : rows[r].spans) {
+      if (!trim_whitespace(s.text).empty()) tokens.emplace_back(s.x, s.x + table_detail::text_width(s));
+    }
+    auto& segments = row_segments.emplace_back();
+    for (const Segment& seg : rows[r].segments) segments.emplace_back(seg.x0, seg.x1);
+  }
+  return table_detail::columns_from_extents(row_tokens, row_segments, min_column_gap_sizes * mean);
+}
+
 // The table whose body is rows [start, end) and whose header candidates are
 // rows [header_begin, start), or nothing when it is not plausible.
 std::optional<TableRecord> build_table(const std::vector<TableRow>& rows, size_t header_begin, size_t start,
-                                       size_t end, float tol) {
+                                       size_t end, float mean, float tol) {
   const size_t n_rows = end - start;
-  std::vector<float> xs;
-  for (size_t r = start; r < end; ++r) {
-    for (const Segment& seg : rows[r].segments) xs.push_back(seg.x0);
-  }
-  std::sort(xs.begin(), xs.end());
-  if (xs.empty()) return std::nullopt;
-
-  // A cluster is measured from its first edge, so a long ragged run of edges
-  // cannot creep across the page as one column.
-  std::vector<float> anchors{xs.front()};
-  for (float x : xs) {
-    if (x > anchors.back() + tol) anchors.push_back(x);
-  }
-  if (anchors.size() < 2) return std::nullopt;
-  std::vector<size_t> votes(anchors.size(), 0);
-  for (float x : xs) ++votes[nearest_index(anchors, x)];
-  std::vector<float> column_x;
-  for (size_t a = 0; a < anchors.size(); ++a) {
-    if (votes[a] * 2 >= n_rows) column_x.push_back(anchors[a]);
-  }
+  const BodyColumns columns = body_columns(rows, start, end, mean);
+  const std::vector<float>& column_x = columns.left;
   const size_t n_cols = column_x.size();
   if (n_cols < 2) return std::nullopt;
-  std::vector<size_t> column_of_anchor(anchors.size());
-  for (size_t a = 0; a < anchors.size(); ++a) column_of_anchor[a] = nearest_index(column_x, anchors[a]);
 
   TableRecord table;
   table.body.reserve(n_rows);
@@ -399,9 +405,11 @@ std::optional<TableRecord> build_table(const std::vector<TableRow>& rows, size_t
     for (const Span& s : rows[r].spans) {
       const std::string_view t = trim_whitespace(s.text);
       if (t.empty()) continue;
-      const auto after = std::upper_bound(anchors.begin(), anchors.end(), s.x + tol / 2);
-      const size_t a = after == anchors.begin() ? 0 : size_t(after - anchors.begin()) - 1;
-      append_piece(cells[column_of_anchor[a]], t);
+      // A span of the row lies inside one column; a wrapped line moved here
+      // belongs to the column where it starts.
+      const size_t c = size_t(std::upper_bound(columns.boundary.begin(), columns.boundary.end(), s.x) -
+                              columns.boundary.begin());
+      append_piece(cells[c], t);
     }
     table.body.push_back(std::move(cells));
   }
@@ -417,6 +425,11 @@ std::optional<TableRecord> build_table(const std::vector<TableRow>& rows, size_t
   }
 
   const float lo = table.x_min - tol / 2, hi = table.x_max + tol / 2;
+  // Header text is laid over the columns up to the middles of the gaps
+  // between them: headers centred over right-aligned numbers start left of
+  // the numbers' left edges.
+  std::vector<float> header_left{lo};
+  header_left.insert(header_left.end(), columns.boundary.begin(), columns.boundary.end());
   table.y_top = rows[start].y;
   for (size_t r = header_begin; r < start; ++r) {
     const TableRow& row = rows[r];
@@ -427,7 +440,7 @@ std::optional<TableRecord> build_table(const std::vector<TableRow>& rows, size_t
       row_x1 = std::max(row_x1, seg.x1);
     }
     if (!(row_x1 >= lo && row_x0 <= hi)) continue;
-    table.header_rows.push_back(header_cells(row, column_x, hi));
+    table.header_rows.push_back(header_cells(row, header_left, hi));
     table.y_top = std::max(table.y_top, row.y);
   }
   table.y_bottom = rows[end - 1].y;
@@ -464,7 +477,7 @@ std::vector<TableRecord> scan_tables(std::span<const Span> spans) {
     i = end;
     if (end - start < min_body_rows) continue;
     const size_t header_begin = header_start(rows, words, start, fence, mean);
-    if (auto table = build_table(rows, header_begin, start, end, tol)) {
+    if (auto table = build_table(rows, header_begin, start, end, mean, tol)) {
       tables.push_back(std::move(*table));
       fence = end;
     }

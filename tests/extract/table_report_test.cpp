@@ -36,7 +36,7 @@ void add_page(Document& doc, uint32_t page_number, uint32_t content_number, std:
   doc.pages.push_back(ObjectId{page_number, 0});
 }
 
-TEST(TableReportTest, ReportsBodyCellsWithPageNumbers) {
+TEST(TableReportTest, ReportsHeaderAndBodyCellsWithPageNumbers) {
   const Grid body = {{"alpha", "1.5", "2.5"}, {"beta", "3.5", "4.5"}, {"gamma", "5.5", "6.5"}};
   // Page 1 has prose only; page 2 a header line and the table; page 3 nothing.
   Document doc = one_page_document("BT /F1 10 Tf 72 700 Td (Just one line of ordinary prose.) Tj ET");
@@ -46,9 +46,12 @@ TEST(TableReportTest, ReportsBodyCellsWithPageNumbers) {
   const std::vector<TableReportEntry> entries = extract_tables(doc, "");
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].page, 2u);
-  EXPECT_EQ(entries[0].n_rows, 3u);  // the header line is not reported
+  // The header line comes first, laid over the body's columns.
+  Grid cells = {{"Header", "", ""}};
+  cells.insert(cells.end(), body.begin(), body.end());
+  EXPECT_EQ(entries[0].n_rows, 4u);
   EXPECT_EQ(entries[0].n_cols, 3u);
-  EXPECT_EQ(entries[0].cells, body);
+  EXPECT_EQ(entries[0].cells, cells);
 }
 
 TEST(TableReportTest, CellTextIsNotEscaped) {

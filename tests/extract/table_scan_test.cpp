@@ -220,6 +220,69 @@ TEST(TableScanTest, HeaderRowsNeverRepeatAnEarlierTable) {
   EXPECT_EQ(tables[1].body.front(), (std::vector<std::string>{"d", "4.5"}));
 }
 
+// A cell right-aligned at `right`.
+Span right_aligned(std::string text, float right, float y) {
+  Span s = word(std::move(text), 0, y);
+  s.x = right - s.width;
+  return s;
+}
+
+TEST(TableScanTest, RightAlignedNumbersKeepToTheirColumns) {
+  // Number columns whose left edges wander with the width of the numbers,
+  // set 2.5 ems apart at their right edges: each number stays in its cell.
+  const std::vector<std::vector<std::string>> rows = {{"Florida", "15,907", "0", "2,248", "1,135", "103,532"},
+                                                      {"Hawaii", "1,248", "0", "0", "0", "1,252"},
+                                                      {"Oklahoma", "5", "15,005", "14,753", "12", "30"},
+                                                      {"Guam", "10", "2", "1", "0", "13"}};
+  const std::vector<float> rights = {0, 150, 200, 250, 300, 370};
+  std::vector<Span> spans;
+  for (size_t r = 0; r < rows.size(); ++r) {
+    const float y = 700 - 12 * float(r);
+    spans.push_back(word(rows[r][0], 72, y));
+    for (size_t c = 1; c < rows[r].size(); ++c) spans.push_back(right_aligned(rows[r][c], rights[c], y));
+  }
+  const std::vector<TableRecord> tables = scan_tables(spans);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].body, rows);
+}
+
+TEST(TableScanTest, ColumnsRunThroughTheWholeBody) {
+  struct Case {
+    const char* what;
+    std::vector<Span> spans;
+    Grid body;
+  };
+  std::vector<Case> cases;
+  {
+    // Columns 0.9 em apart, bridged by a word space in two rows of four:
+    // still columns, since the other two rows leave a segment gap there.
+    std::vector<Span> spans = grid({72, 200}, {{"Pollutant", "Objective"}, {"Nitrogen", "40"}, {"Ozone", "120"},
+                                               {"PM10", "50"}});
+    spans.push_back(word("Annual", 128, 688));
+    spans.push_back(word("Daily", 128, 676));
+    spans.push_back(word("Period", 128, 700));
+    spans.push_back(word("Hourly", 128, 664));
+    cases.push_back({"close columns", spans,
+                     {{"Pollutant", "Period", "Objective"}, {"Nitrogen", "Annual", "40"}, {"Ozone", "Daily", "120"},
+                      {"PM10", "Hourly", "50"}}});
+  }
+  {
+    // One row in four crosses the gap between two columns: its text stays
+    // in the column where it starts, and the other rows keep both columns.
+    std::vector<Span> spans = grid({72, 150, 200}, {{"", "", ""}, {"a", "1.5", "2.5"}, {"b", "3.5", "4.5"},
+                                                   {"c", "5.5", "6.5"}});
+    spans.push_back(word("x", 72, 700));
+    spans.push_back(word("spanning text", 140, 700));
+    cases.push_back({"spanning row", spans,
+                     {{"x", "spanning text", ""}, {"a", "1.5", "2.5"}, {"b", "3.5", "4.5"}, {"c", "5.5", "6.5"}}});
+  }
+  for (const Case& c : cases) {
+    const std::vector<TableRecord> tables = scan_tables(c.spans);
+    ASSERT_EQ(tables.size(), 1u) << c.what;
+    EXPECT_EQ(tables[0].body, c.body) << c.what;
+  }
+}
+
 TEST(TableScanTest, SpansWithoutFiniteGeometryAreIgnored) {
   std::vector<Span> spans = grid({72, 100, 130}, {{"a", "1", "2"}, {"a", "1", "2"}, {"a", "1", "2"}});
   const float nan = std::numeric_limits<float>::quiet_NaN();
