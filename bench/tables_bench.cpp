@@ -2,7 +2,9 @@
 // (10,000 spans, one table of 100 columns), the same grid cut in two by a
 // gutter with prose beside it (the two-column path and the re-detection
 // across the gutter), and 10,000 numbers on lines of their own, alternately
-// indented (the wrapped-cell search and the header scan on every line).
+// indented (the wrapped-cell search and the header scan on every line), and
+// the 100 x 100 grid drawn with a rule around every cell (the ruled route:
+// rules from the paths, the grid, the cells and their spans).
 //
 //   tables_bench [repetitions]
 //
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "extract/table_detect.h"
+#include "extract/table_rules.h"
 
 namespace {
 
@@ -76,12 +79,40 @@ std::vector<Span> lonely_numbers() {
   return spans;
 }
 
-void run(const char* name, const std::vector<Span>& spans, int repetitions) {
+quirelle::VectorPath rule(float x0, float y0, float x1, float y1) {
+  quirelle::VectorPath p;
+  p.segments.resize(2);
+  p.segments[0].kind = quirelle::SegmentKind::move;
+  p.segments[0].points[0] = {x0, y0};
+  p.segments[1].kind = quirelle::SegmentKind::line;
+  p.segments[1].points[0] = {x1, y1};
+  p.stroke = quirelle::PathStroke{0, 0.5f};
+  p.x_min = std::min(x0, x1), p.x_max = std::max(x0, x1), p.y_min = std::min(y0, y1), p.y_max = std::max(y0, y1);
+  return p;
+}
+
+// Rules between the cells of grid(rows, cols): one path per rule segment of
+// every cell edge, as producers that stroke each cell draw them.
+std::vector<quirelle::VectorPath> grid_rules(int rows, int cols) {
+  std::vector<quirelle::VectorPath> paths;
+  const float left = 17, top = 906;
+  for (int r = 0; r <= rows; ++r) {
+    for (int c = 0; c < cols; ++c) paths.push_back(rule(left + 26 * float(c), top - 8 * float(r), left + 26 * float(c + 1), top - 8 * float(r)));
+  }
+  for (int c = 0; c <= cols; ++c) {
+    for (int r = 0; r < rows; ++r) paths.push_back(rule(left + 26 * float(c), top - 8 * float(r), left + 26 * float(c), top - 8 * float(r + 1)));
+  }
+  return paths;
+}
+
+void run(const char* name, const std::vector<Span>& spans, int repetitions,
+         const std::vector<quirelle::VectorPath>* paths = nullptr) {
   std::vector<double> ms;
   size_t tables = 0, cells = 0;
   for (int i = 0; i < repetitions; ++i) {
     const auto start = std::chrono::steady_clock::now();
-    const std::vector<quirelle::TableRecord> found = quirelle::detect_tables(spans);
+    const std::vector<quirelle::TableRecord> found =
+        paths ? quirelle::detect_tables(spans, quirelle::rules_from_paths(*paths)) : quirelle::detect_tables(spans);
     ms.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     tables = found.size();
     cells = 0;
@@ -99,5 +130,7 @@ int main(int argc, char** argv) {
   run("grid 100 x 100", grid(100, 100), repetitions);
   run("grid 100 x 100 across a gutter", gutter_grid(), repetitions);
   run("10,000 numbers, short runs", lonely_numbers(), repetitions);
+  const std::vector<quirelle::VectorPath> paths = grid_rules(100, 100);
+  run("ruled grid 100 x 100", grid(100, 100), repetitions, &paths);
   return 0;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
 // Records of table detection. Tables are found from a page's text spans
-// alone; these records carry them from the detector to the table report
-// and to the page renderer.
+// and its ruling lines; these records carry them from the detector to the
+// table report and to the page renderer.
 
 #include <cstdint>
 #include <string>
@@ -34,12 +34,22 @@ struct HeaderCell {
   uint32_t colspan = 1;  // at least 1
 };
 
+// A body cell that covers more than one grid position (ruled tables): its
+// text stands in the top-left position and the others it covers hold "".
+struct MergedCell {
+  uint32_t row = 0;  // top-left position in `body`
+  uint32_t col = 0;
+  uint32_t rowspan = 1;
+  uint32_t colspan = 1;
+};
+
 // A detected table. Every body row and every header row covers the same
 // number of columns (at least 2); the body has at least 3 rows. Header rows
 // have no columns of their own: they are laid over the body's columns.
 struct TableRecord {
-  std::vector<std::vector<std::string>> body;
+  std::vector<std::vector<std::string>> body;  // a cell's wrapped lines are joined by "\n"
   std::vector<std::vector<HeaderCell>> header_rows;
+  std::vector<MergedCell> merged_cells;  // body cells spanning rows or columns, top to bottom
   float y_top = 0;     // highest baseline of the first body row and the header rows
   float y_bottom = 0;  // baseline of the last body row
   float x_min = 0;     // left edge of the body

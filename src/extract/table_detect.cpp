@@ -156,4 +156,26 @@ std::vector<TableRecord> detect_tables(std::span<const Span> spans) {
   return tables;
 }
 
+std::vector<TableRecord> detect_tables(std::span<const Span> spans, const PageRules& rules) {
+  std::vector<bool> used;
+  std::vector<TableRecord> tables = ruled_tables(spans, rules, used);
+  if (tables.empty()) return detect_tables(spans);
+  std::vector<Span> rest;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (!used[i]) rest.push_back(spans[i]);
+  }
+  const size_t ruled = tables.size();
+  for (TableRecord& t : detect_tables(rest)) {
+    // Text lined up inside a ruled table (a note, a cell the grid missed)
+    // is the same table; a table that only touches the rules' box is not.
+    const bool overlaps = std::any_of(tables.begin(), tables.begin() + ptrdiff_t(ruled), [&](const TableRecord& r) {
+      const float shared = std::min(t.y_top, r.y_top) - std::max(t.y_bottom, r.y_bottom);
+      return t.x_min < r.x_max && t.x_max > r.x_min && shared >= 0.5f * (t.y_top - t.y_bottom);
+    });
+    if (!overlaps) tables.push_back(std::move(t));
+  }
+  std::stable_sort(tables.begin(), tables.end(), [](const TableRecord& a, const TableRecord& b) { return a.y_top > b.y_top; });
+  return tables;
+}
+
 }  // namespace quirelle

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "extract/table.h"
+#include "extract/table_rules.h"
 #include "text/span.h"
 
 namespace quirelle {
@@ -26,6 +27,11 @@ namespace quirelle {
 // first; when there is one, each column is scanned on its own and tables that
 // meet across the gutter are re-detected over the full width of their band.
 std::vector<TableRecord> detect_tables(std::span<const Span> spans);
+
+// The tables of one page from its text and its ruling lines: the tables the
+// rules draw first, then the tables of the text left outside them, top to
+// bottom. A region found by both routes is one table.
+std::vector<TableRecord> detect_tables(std::span<const Span> spans, const PageRules& rules);
 
 enum class Side { left, right };
 

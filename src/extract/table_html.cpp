@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "text/escape_html.h"
 #include "text/unicode.h"
@@ -13,7 +15,20 @@ namespace {
 // order, so that it never becomes an empty box.
 constexpr float min_element_width_pt = 0.1f;
 
-std::string cell_html(std::string_view text) { return escape_html(trim_whitespace(text)); }
+// A cell's wrapped lines stay in the cell, one <br> between two.
+std::string cell_html(std::string_view text) {
+  const std::string escaped = escape_html(trim_whitespace(text));
+  if (escaped.find('\n') == std::string::npos) return escaped;
+  std::string html;
+  for (char c : escaped) {
+    if (c == '\n') {
+      html += "<br>";
+    } else {
+      html += c;
+    }
+  }
+  return html;
+}
 
 }  // namespace
 
@@ -30,12 +45,34 @@ std::string render_table(const TableRecord& table, const std::optional<TableCapt
     }
     html += "</tr>";
   }
+  // Grid positions covered by a spanning cell other than its own.
+  std::vector<std::vector<bool>> covered(table.body.size());
+  for (size_t r = 0; r < table.body.size(); ++r) covered[r].assign(table.body[r].size(), false);
+  for (const MergedCell& m : table.merged_cells) {
+    for (size_t r = m.row; r < m.row + m.rowspan && r < covered.size(); ++r) {
+      for (size_t c = m.col; c < m.col + m.colspan && c < covered[r].size(); ++c) {
+        covered[r][c] = r != m.row || c != m.col;
+      }
+    }
+  }
+  auto merged_at = [&](size_t r, size_t c) -> const MergedCell* {
+    for (const MergedCell& m : table.merged_cells) {
+      if (m.row == r && m.col == c) return &m;
+    }
+    return nullptr;
+  };
   for (size_t r = 0; r < table.body.size(); ++r) {
     // Without header rows the first body row is taken as the header.
     const char* tag = r == 0 && table.header_rows.empty() ? "th" : "td";
     html += "<tr>";
-    for (const std::string& cell : table.body[r]) {
-      html += std::string("<") + tag + ">" + cell_html(cell) + "</" + tag + ">";
+    for (size_t c = 0; c < table.body[r].size(); ++c) {
+      if (covered[r][c]) continue;
+      std::string spans;
+      if (const MergedCell* m = table.merged_cells.empty() ? nullptr : merged_at(r, c)) {
+        if (m->rowspan >= 2) spans += " rowspan=\"" + std::to_string(m->rowspan) + "\"";
+        if (m->colspan >= 2) spans += " colspan=\"" + std::to_string(m->colspan) + "\"";
+      }
+      html += std::string("<") + tag + spans + ">" + cell_html(table.body[r][c]) + "</" + tag + ">";
     }
     html += "</tr>";
   }

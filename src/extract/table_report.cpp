@@ -1,6 +1,7 @@
 #include "extract/table_report.h"
 
 #include "extract/table_detect.h"
+#include "extract/table_rules.h"
 #include "text/page_spans.h"
 
 namespace quirelle {
@@ -30,7 +31,8 @@ std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_vi
   read_pages_within_budget(pages.size(), [&](size_t i, const PageContext& context) {
     const std::vector<Span> spans = page_text_spans(doc, pages[i], source, context);
     if (spans.empty()) return;
-    for (TableRecord& table : detect_tables(spans)) {
+    const PageRules rules = rules_from_paths(page_paths(doc, pages[i], context.streams));
+    for (TableRecord& table : detect_tables(spans, rules)) {
       TableReportEntry entry;
       entry.page = uint32_t(i + 1);
       entry.cells = report_cells(std::move(table));

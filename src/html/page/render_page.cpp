@@ -9,6 +9,7 @@
 #include "document/xobjects.h"
 #include "extract/table_detect.h"
 #include "extract/table_html.h"
+#include "extract/table_rules.h"
 #include "html/page/blocks.h"
 #include "html/page/build_lines.h"
 #include "text/vertical_spans.h"
@@ -145,7 +146,8 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   const float body = context.body_size;
   open_page(context, item, html);
 
-  std::vector<TableRecord> tables = detect_tables(item.spans);
+  std::vector<TableRecord> tables = detect_tables(
+      item.spans, item.read ? rules_from_paths(page_paths(*context.document, item.page, context.streams)) : PageRules{});
   auto links = context.links_by_page.find(item.page_number);
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
