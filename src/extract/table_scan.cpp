@@ -3,6 +3,8 @@
 // turn away prose and mathematics, and the header rows with their spans.
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -49,6 +51,11 @@ constexpr size_t max_header_row_words = 9;
 constexpr size_t sentence_min_words = 6;
 // ... and at a vertical gap of this many mean sizes or more.
 constexpr float max_header_gap_sizes = 2.2f;
+
+// Words that open a caption, lower case.
+constexpr std::array<std::string_view, 13> caption_words = {"table", "tab.", "tabelle", "tableau", "tabla", "tabella",
+                                                             "tabel", "figure", "fig.", "abbildung", "abb.", "exhibit",
+                                                             "chart"};
 
 // Plausibility. A cell with this many words or more (compared with >=) is long.
 constexpr size_t long_cell_words = 9;
@@ -230,6 +237,21 @@ std::vector<RowWords> row_words(const std::vector<TableRow>& rows) {
   return out;
 }
 
+// Whether `text` opens like a table or figure caption: a caption word of one
+// of the common languages, then a number (digits or a Roman numeral).
+bool is_caption_start(std::string_view text) {
+  text = trim_whitespace(text);
+  const size_t space = text.find_first_of(" \t");
+  if (space == std::string_view::npos) return false;
+  std::string first(text.substr(0, space));
+  for (char& c : first) c = char(std::tolower(static_cast<unsigned char>(c)));
+  if (std::find(caption_words.begin(), caption_words.end(), first) == caption_words.end()) return false;
+  const std::string_view rest = trim_whitespace(text.substr(space));
+  if (rest.empty()) return false;
+  const char c = rest.front();
+  return (c >= '0' && c <= '9') || ((c == 'I' || c == 'V' || c == 'X') && (rest.size() == 1 || !std::isalpha(static_cast<unsigned char>(rest[1])) || rest[1] == 'I' || rest[1] == 'V' || rest[1] == 'X'));
+}
+
 // The first row of the header lines above the body that starts at `start`.
 // Rows before `fence` hold an earlier table's body and are never taken as
 // its header: that would repeat the earlier table inside this one.
@@ -242,6 +264,8 @@ size_t header_start(const std::vector<TableRow>& rows, const std::vector<RowWord
     if (words[k - 1].words >= max_header_row_words) break;
     if (words[k - 1].sentence) break;
     if (gap >= max_header_gap_sizes * mean) break;
+    // A caption ("Table 3: ...") names the table; it is no header row.
+    if (!rows[k - 1].segments.empty() && is_caption_start(rows[k - 1].segments.front().text)) break;
     --k;
   }
   return k;

@@ -192,6 +192,11 @@ TEST(TableScanTest, HeaderScanStops) {
       {"gap of 2.2 sizes", "Results", 22, 0},
       {"gap just under 2.2 sizes", "Results", 21.9f, 1},
       {"far off to the right", "Results", 12, 0},
+      // Captions name the table above its header; they stay outside it.
+      {"a caption", "Table 3: Costs", 12, 0},
+      {"a roman caption", "TABLE IV Costs", 12, 0},
+      {"a German caption", "Tabelle 2 Kosten", 12, 0},
+      {"a word that only starts like one", "Tables compared", 12, 1},
   };
   for (const Case& c : cases) {
     std::vector<Span> spans = grid(xs, body);
@@ -204,18 +209,18 @@ TEST(TableScanTest, HeaderScanStops) {
 }
 
 TEST(TableScanTest, HeaderRowsNeverRepeatAnEarlierTable) {
-  // Two tables separated by one caption line, all 12 points apart: the second
-  // table's header stops at the caption instead of taking in the first table.
+  // Two tables separated by one title line, all 12 points apart: the second
+  // table's header stops at the title instead of taking in the first table.
   const std::vector<float> xs = {72, 200};
   std::vector<Span> spans = grid(xs, {{"a", "1.5"}, {"b", "2.5"}, {"c", "3.5"}});
-  spans.push_back(word("Table 2", 72, 664));
+  spans.push_back(word("Second series", 72, 664));
   const std::vector<Span> second = grid(xs, {{"d", "4.5"}, {"e", "5.5"}, {"f", "6.5"}}, 652);
   spans.insert(spans.end(), second.begin(), second.end());
   const std::vector<TableRecord> tables = scan_tables(spans);
   ASSERT_EQ(tables.size(), 2u);
   EXPECT_TRUE(tables[0].header_rows.empty());
   ASSERT_EQ(tables[1].header_rows.size(), 1u);
-  EXPECT_EQ(tables[1].header_rows[0][0].text, "Table 2");
+  EXPECT_EQ(tables[1].header_rows[0][0].text, "Second series");
   EXPECT_FLOAT_EQ(tables[1].y_top, 664);
   EXPECT_EQ(tables[1].body.front(), (std::vector<std::string>{"d", "4.5"}));
 }
