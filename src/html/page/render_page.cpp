@@ -34,6 +34,7 @@ struct PageMedia {
   std::vector<ImagePlacement> images;
   std::vector<FigureRegion> figures;
   float page_width = default_page_width_pt;
+  PageRules rules;  // the ruling lines of the paths, for the tables
 };
 
 enum class ElementKind { text, table, image, figure, caption };
@@ -64,9 +65,9 @@ void write_title(std::vector<TextLine>& lines, float body_size, std::string& htm
   lines = std::move(rest);
 }
 
-// The page's images and vector figures, read from one decoding of its
-// content. Figures that overlap a table are drawings of the table itself.
-PageMedia read_media(const RenderContext& context, const PageItem& item, const std::vector<TableRecord>& tables) {
+// The page's images, vector figures and ruling lines, read from one
+// decoding of its content.
+PageMedia read_media(const RenderContext& context, const PageItem& item) {
   PageMedia media;
   const Document& doc = *context.document;
   const Dictionary* page = dict_by_id(doc, item.page);
@@ -82,12 +83,8 @@ PageMedia read_media(const RenderContext& context, const PageItem& item, const s
   const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
   std::vector<VectorPath> paths;
   collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
+  media.rules = rules_from_paths(paths);
   media.figures = select_figures(std::move(paths));
-  std::erase_if(media.figures, [&](const FigureRegion& f) {
-    return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
-      return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
-    });
-  });
   if (!media.figures.empty()) media.page_width = figure_page_width(doc, *page);
   return media;
 }
@@ -146,14 +143,19 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   const float body = context.body_size;
   open_page(context, item, html);
 
-  std::vector<TableRecord> tables = detect_tables(
-      item.spans, item.read ? rules_from_paths(page_paths(*context.document, item.page, context.streams)) : PageRules{});
+  PageMedia media = read_media(context, item);
+  std::vector<TableRecord> tables = detect_tables(item.spans, media.rules);
+  // Figures that overlap a table are drawings of the table itself.
+  std::erase_if(media.figures, [&](const FigureRegion& f) {
+    return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
+      return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
+    });
+  });
   auto links = context.links_by_page.find(item.page_number);
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
   if (index == 0) write_title(lines, body, html);
 
-  PageMedia media = read_media(context, item, tables);
   std::vector<std::string> svgs;
   if (!media.figures.empty()) {
     const std::vector<Span> labels = figure_text(item.spans, media.figures, body);
