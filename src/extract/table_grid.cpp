@@ -25,6 +25,9 @@ constexpr float meet_pt = 2.0f;
 constexpr float same_grid_line_pt = 2.0f;
 // Pages whose rules would need more comparisons than this are left to the text route.
 constexpr size_t max_rule_pairs = 4'000'000;
+// Row rules at most this far apart (points, compared with <=) are a row or
+// two apart: tables stacked on a page lie further apart, with a caption between.
+constexpr float max_row_rule_gap_pt = 24.0f;
 // Rules of a booktabs table share their ends within this (points, compared with <=).
 constexpr float same_extent_pt = 3.0f;
 // Spans within this many mean sizes of a line's first baseline (compared with <=) share the line.
@@ -125,6 +128,20 @@ std::vector<Grid> find_grids(const PageRules& rules) {
       }
     }
   }
+  // Row rules of one width a row apart belong to one table even where its
+  // column rules break off (beside a group label that spans the row).
+  std::vector<size_t> by_y;
+  for (size_t h = 0; h < nh; ++h) {
+    if (met[h]) by_y.push_back(h);
+  }
+  std::sort(by_y.begin(), by_y.end(), [&](size_t a, size_t b) { return rules.horizontal[a].at < rules.horizontal[b].at; });
+  for (size_t i = 0; i + 1 < by_y.size(); ++i) {
+    const Rule& a = rules.horizontal[by_y[i]];
+    for (size_t j = i + 1; j < by_y.size() && rules.horizontal[by_y[j]].at - a.at <= max_row_rule_gap_pt; ++j) {
+      const Rule& b = rules.horizontal[by_y[j]];
+      if (std::fabs(a.from - b.from) <= same_extent_pt && std::fabs(a.to - b.to) <= same_extent_pt) sets.join(by_y[i], by_y[j]);
+    }
+  }
   std::vector<Grid> grids;
   std::vector<std::vector<size_t>> members(nh + nv);
   for (size_t i = 0; i < nh + nv; ++i) {
@@ -133,7 +150,9 @@ std::vector<Grid> find_grids(const PageRules& rules) {
   for (const std::vector<size_t>& m : members) {
     std::vector<Rule> horizontal, vertical;
     for (size_t i : m) (i < nh ? horizontal : vertical).push_back(i < nh ? rules.horizontal[i] : rules.vertical[i - nh]);
-    if (horizontal.size() >= 2 && vertical.size() >= 2) grids.push_back(make_grid(horizontal, vertical));
+    // The frame may be left open: rows ruled across one column rule, or
+    // columns ruled between two row rules.
+    if (horizontal.size() + vertical.size() >= 3) grids.push_back(make_grid(horizontal, vertical));
   }
   // Free horizontal rules, top to bottom, chained while their ends agree.
   std::vector<Rule> free;

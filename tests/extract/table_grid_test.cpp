@@ -141,6 +141,25 @@ TEST(TableGridTest, RowSpanFromAMissingRule) {
             std::string::npos);
 }
 
+TEST(TableGridTest, RowsRuledAcrossOneColumnRule) {
+  // No frame at the sides: row rules and one column rule, left out beside
+  // the group labels, which then span both columns.
+  std::vector<VectorPath> paths;
+  for (float y : {700.0f, 684.0f, 668.0f, 652.0f, 636.0f}) paths.push_back(stroke(72, y, 372, y));
+  paths.push_back(stroke(250, 636, 250, 668));
+  paths.push_back(stroke(250, 684, 250, 700));
+  std::vector<Span> spans;
+  add_text(spans, {80, 260}, {689, 673, 657, 641}, {{"Indicator", "Weight"}, {"Effectiveness", ""}, {"Employment", "40"},
+                                                   {"Further studies", "15"}});
+  const std::vector<TableRecord> tables = tables_of(spans, paths);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].body, (Grid{{"Indicator", "Weight"}, {"Effectiveness", ""}, {"Employment", "40"},
+                                  {"Further studies", "15"}}));
+  ASSERT_EQ(tables[0].merged_cells.size(), 1u);
+  EXPECT_EQ(tables[0].merged_cells[0].row, 1u);
+  EXPECT_EQ(tables[0].merged_cells[0].colspan, 2u);
+}
+
 TEST(TableGridTest, WrappedCellStaysInItsCell) {
   std::vector<VectorPath> paths;
   add_grid(paths, {72, 172, 372}, {700, 670, 650, 630});

@@ -37,5 +37,8 @@ def test_prose_is_not_a_table():
 def test_a_real_table():
     (table,) = quirelle.open(data_file("camelot-agstat.pdf")).extract_tables()
     assert table["n_rows"] == len(table["cells"]) > 20
-    assert all(len(row) == table["n_cols"] == 10 for row in table["cells"])
-    assert table["cells"][0][:3] == ["1 Balasore", "23.65", "20.81"]
+    assert all(len(row) == table["n_cols"] == 11 for row in table["cells"])
+    # The header rows come first; the serial number and the district are
+    # columns of their own.
+    assert any(row[1] == "District" for row in table["cells"][:3])
+    assert next(row for row in table["cells"] if row[0] == "1")[:4] == ["1", "Balasore", "23.65", "20.81"]
