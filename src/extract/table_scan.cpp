@@ -94,6 +94,9 @@ constexpr std::u32string_view greek_letters =
     U"\u03B1\u03B2\u03B3\u03B4\u03B5\u03B6\u03B7\u03B8\u03B9\u03BA\u03BB\u03BC\u03BD\u03BE\u03C0\u03C1"
     U"\u03C2\u03C3\u03C4\u03C5\u03D5\u03C6\u03C7\u03C8\u03C9"
     U"\u0393\u0394\u0398\u039B\u039E\u03A0\u03A3\u03A6\u03A8\u03A9";
+// What numbers, amounts, ranges and confidence intervals are written with
+// besides digits.
+constexpr std::u32string_view number_signs = U" .,()%\u00B1+-\u2212\u2013\u2014/$\u20AC\u00A3\u00A5<>\u2264\u2265~";
 static_assert(math_symbols.size() == 32 && greek_letters.size() == 35);
 
 bool is_ascii_digit(char32_t c) { return c >= '0' && c <= '9'; }
@@ -303,7 +306,7 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
   bool eqlike = false;
   for (const auto& row : cells) {
     for (const std::string& cell : row) {
-      bool has_math = false, has_decimal = false, first_seen = false;
+      bool has_math = false, has_decimal = false, first_seen = false, only_number_signs = true;
       size_t digits = 0, run = 0;
       char32_t before_prev = 0, prev = 0;
       for (size_t i = 0; i < cell.size();) {
@@ -312,6 +315,7 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
           has_math = true;
         }
         if (c == '=') eqlike = true;
+        if (!is_ascii_digit(c) && number_signs.find(c) == std::u32string_view::npos) only_number_signs = false;
         if (is_ascii_digit(c)) {
           ++digits;
           if (prev == '.' && is_ascii_digit(before_prev)) has_decimal = true;
@@ -330,7 +334,8 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
         prev = c;
       }
       if (run >= text_word_min_chars) ++words3;
-      if (has_math) ++math;
+      // A range or a signed number ("1.1–1.2", "+5", "(4.7)") is no formula.
+      if (has_math && !(only_number_signs && digits > 0)) ++math;
       if (is_equation_number(cell)) eqlike = true;
       if (has_decimal || digits >= numeric_min_digits) ++numeric;
     }

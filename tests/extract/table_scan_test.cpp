@@ -114,6 +114,11 @@ TEST(TableScanTest, AcceptedNearTheLimits) {
                                                       {"annual stable rate", "+0.0"}}), 2},
       {"short names with numbers", grid({72, 100, 130, 160}, {{"a", "b", "c", "1.5"}, {"e", "f", "g", "2.5"},
                                                                {"i", "j", "k", "3.5"}}), 4},
+      // Percentages in parentheses look like equation numbers and ranges
+      // carry an en dash, but they are numbers, not formulas.
+      {"percentages and ranges", grid({72, 150, 200, 260}, {{"Male", "2,862", "(4.7)", "1.1\u20131.2"},
+                                                            {"Female", "2,909", "(5.9)", "1.0\u20131.3"},
+                                                            {"<$20,000", "5,771", "(5.2)", "\u2014"}}), 4},
   };
   for (const Case& c : cases) {
     const std::vector<TableRecord> tables = scan_tables(c.spans);

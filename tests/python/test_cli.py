@@ -84,7 +84,7 @@ def test_folder_batch_goes_on_past_a_damaged_file(tmp_path, options, extension, 
 
 
 @pytest.mark.parametrize("option, file, check", [
-    ("--tables", "camelot-agstat.pdf", lambda r: r[0]["n_cols"] == 10 and r[0]["cells"][0][0] == "1 Balasore"),
+    ("--tables", "camelot-agstat.pdf", lambda r: r[0]["n_cols"] == 11 and ["1", "Balasore"] in [c[:2] for c in r[0]["cells"]]),
     ("--images", "enc-plain.pdf", lambda r: r == [{"page": 1, "index": 0, "width": 4, "height": 2,
                                                    "color_space": "DeviceRGB", "format": "raw"}]),
     ("--fonts", "enc-plain.pdf", lambda r: [f["base_font"] for f in r] == ["Sealed", "Helvetica"]),
