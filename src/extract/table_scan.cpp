@@ -52,6 +52,9 @@ constexpr size_t sentence_min_words = 6;
 // ... and at a vertical gap of this many mean sizes or more.
 constexpr float max_header_gap_sizes = 2.2f;
 
+// Dots that lead a contents entry to its page number.
+constexpr std::string_view dot_leader = ".....";
+
 // Words that open a caption, lower case.
 constexpr std::array<std::string_view, 13> caption_words = {"table", "tab.", "tabelle", "tableau", "tabla", "tabella",
                                                              "tabel", "figure", "fig.", "abbildung", "abb.", "exhibit",
@@ -342,6 +345,14 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
   }
   if (nonempty > 0 && words3 <= nonempty && (math * 2 >= nonempty || (math > 0 && eqlike))) return false;
   if (nonempty >= symbol_grid_min_cells && numeric == 0 && words3 == 0 && alpha * 2 >= nonempty) return false;
+  // A contents list: titles run to their page numbers along dot leaders in
+  // at least half of the rows.
+  size_t leader_rows = 0;
+  for (const auto& row : cells) {
+    leader_rows += std::any_of(row.begin(), row.end(),
+                               [](const std::string& cell) { return cell.find(dot_leader) != std::string::npos; });
+  }
+  if (leader_rows * 2 >= n_rows && leader_rows > 0) return false;
   return true;
 }
 

@@ -91,6 +91,9 @@ TEST(TableScanTest, RejectedOrTooSmall) {
          }
          return spans;
        }()},
+      {"contents list with dot leaders",
+       grid({72, 90}, {{"1", "Liveness..................2"}, {"", "1.1 Example.............2"},
+                       {"2", "Interference graphs.......3"}, {"", "2.1 Example.............3"}})},
       {"greek symbols", grid({72, 100, 130}, {{"\u03B1", "\u03B2", "x"}, {"\u03B3", "\u03B4", "y"},
                                               {"\u03B5", "\u03B6", "z"}})},
   };
