@@ -15,14 +15,15 @@ namespace {
 // order, so that it never becomes an empty box.
 constexpr float min_element_width_pt = 0.1f;
 
-// A cell's wrapped lines stay in the cell, one <br> between two.
+// A cell's wrapped lines stay in the cell, a <br> between two. A space goes
+// before it so that the cell's text without its tags still has the words apart.
 std::string cell_html(std::string_view text) {
   const std::string escaped = escape_html(trim_whitespace(text));
   if (escaped.find('\n') == std::string::npos) return escaped;
   std::string html;
   for (char c : escaped) {
     if (c == '\n') {
-      html += "<br>";
+      html += " <br>";
     } else {
       html += c;
     }

@@ -169,7 +169,7 @@ TEST(TableGridTest, WrappedCellStaysInItsCell) {
   const std::vector<TableRecord> tables = tables_of(spans, paths);
   ASSERT_EQ(tables.size(), 1u);
   EXPECT_EQ(tables[0].body, (Grid{{"alpha", "first line of text\nsecond line"}, {"beta", "short"}, {"gamma", "x"}}));
-  EXPECT_NE(render_table(tables[0]).find("<th>first line of text<br>second line</th>"), std::string::npos);
+  EXPECT_NE(render_table(tables[0]).find("<th>first line of text <br>second line</th>"), std::string::npos);
 }
 
 TEST(TableGridTest, NumbersUnderNumbersAreRowsEvenInOneBand) {
