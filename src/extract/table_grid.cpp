@@ -245,16 +245,19 @@ bool has_rule(const std::vector<Rule>& rules, float at, float along) {
   });
 }
 
-std::optional<TableRecord> grid_table(std::span<const Span> spans, const Grid& g, std::vector<bool>& used,
-                                      float mean, float tol) {
+std::optional<TableRecord> grid_table(std::span<const Span> spans, const std::vector<size_t>& by_height,
+                                      const Grid& g, std::vector<bool>& used, float mean, float tol) {
   const float left = g.xs.front(), right = g.xs.back(), top = g.ys.front(), bottom = g.ys.back();
+  // The candidate spans, by height on the page: only those at the grid's height are looked at.
+  const auto first = std::lower_bound(by_height.begin(), by_height.end(), bottom,
+                                      [&](size_t i, float y) { return centre_y(spans[i]) < y; });
   std::vector<size_t> inside;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    const Span& s = spans[i];
-    if (used[i] || !is_upright_span(s) || trim_whitespace(s.text).empty()) continue;
-    const float cx = centre_x(s), cy = centre_y(s);
-    if (left <= cx && cx <= right && bottom <= cy && cy <= top) inside.push_back(i);
+  for (auto it = first; it != by_height.end() && centre_y(spans[*it]) <= top; ++it) {
+    const size_t i = *it;
+    const float cx = centre_x(spans[i]);
+    if (!used[i] && left <= cx && cx <= right) inside.push_back(i);
   }
+  std::sort(inside.begin(), inside.end());
   if (inside.size() < 2) return std::nullopt;
 
   // Columns: the interior rules, or else the text's own gaps.
@@ -425,8 +428,15 @@ std::vector<TableRecord> ruled_tables(std::span<const Span> spans, const PageRul
     return (a.xs.back() - a.xs.front()) * (a.ys.front() - a.ys.back()) <
            (b.xs.back() - b.xs.front()) * (b.ys.front() - b.ys.back());
   });
+  // Upright spans with text, by the height of their middle.
+  std::vector<size_t> by_height;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (is_upright_span(spans[i]) && !trim_whitespace(spans[i].text).empty()) by_height.push_back(i);
+  }
+  std::stable_sort(by_height.begin(), by_height.end(),
+                   [&](size_t a, size_t b) { return centre_y(spans[a]) < centre_y(spans[b]); });
   for (const Grid& g : grids) {
-    if (auto table = grid_table(spans, g, used, mean, tol)) tables.push_back(std::move(*table));
+    if (auto table = grid_table(spans, by_height, g, used, mean, tol)) tables.push_back(std::move(*table));
   }
   std::sort(tables.begin(), tables.end(), [](const TableRecord& a, const TableRecord& b) { return a.y_top > b.y_top; });
   return tables;

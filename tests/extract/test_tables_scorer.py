@@ -12,9 +12,9 @@ SCORER = os.path.join(HERE, "..", "..", "bench", "tables_quality.py")
 
 @pytest.fixture(scope="module")
 def scorer():
-    spec = importlib.util.spec_from_file_location("tables_quality", SCORER)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    found_at = importlib.util.spec_from_file_location("tables_quality", SCORER)
+    module = importlib.util.module_from_spec(found_at)
+    found_at.loader.exec_module(module)
     return module
 
 
@@ -35,11 +35,11 @@ EXPECTED = [["", "2019", "2020"], ["North", "12.5", "13.0"], ["South", "7.25", "
     ],
 )
 def test_a_table_is_found_when_its_best_match_has_cell_f1_of_a_half(scorer, monkeypatch, found, counted):
-    spec = {"file": "t.pdf", "table_pages": [1], "tables": [EXPECTED]}
+    truth = {"file": "t.pdf", "table_pages": [1], "tables": [EXPECTED]}
     # A second, worse table on the page never hides the better one.
     tables = [(1, [["North"]])] + ([(1, found)] if found else [])
     monkeypatch.setattr(scorer, "run_tool", lambda tool, path, pages, args: (tables, None, 0.0))
-    result = scorer.evaluate_file(spec, scorer.Path("."), ["quirelle"], SimpleNamespace(details=False))
+    result = scorer.evaluate_file(truth, scorer.Path("."), ["quirelle"], SimpleNamespace(details=False))
     (match,) = result["tools"]["quirelle"]["matches"]
     assert (match["f1"] == 1.0) == counted
     assert result["tools"]["quirelle"]["detected"] == counted
