@@ -2,7 +2,7 @@
 
 #include "document/cross_reference.h"
 #include "document/object_store.h"
-#include "document/page_order.h"
+#include "document/page_list.h"
 #include "document/recovery_scan.h"
 
 namespace quirelle {
