@@ -2,9 +2,11 @@
 // ones and as the second opinion when ours finds no catalog or no pages.
 
 #include "document/access.h"
+#include "document/object_store.h"
 #include "document/own_load.h"
 #include "document/page_list.h"
 #include "document/qpdf_load.h"
+#include "document/stream_filters.h"
 
 namespace quirelle {
 
@@ -22,6 +24,11 @@ std::optional<Document> own_load_guarded(const std::shared_ptr<const std::string
 
 Outcome<Document> reader_load(std::shared_ptr<const std::string> bytes) {
   auto own = own_load_guarded(bytes);
+  // Pages behind object streams over the decode budget: refused, rather
+  // than shown as a document with pages missing. qpdf would only spend the
+  // same time decoding them.
+  if (own && own->store && own->store->refused_over_budget())
+    return Outcome<Document>::failure(std::string(output_limit_error) + " while loading");
   if (own && catalog_dict(*own) && !own->pages.empty()) return Outcome<Document>::success(std::move(*own));
   auto second = qpdf_load(*bytes);
   if (!own || second.ok() || !catalog_dict(*own)) return second;

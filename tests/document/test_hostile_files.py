@@ -73,3 +73,11 @@ def test_one_image_on_many_pages_is_one_bytes_object():
     assert [d["page"] for d in images] == [1, 2, 3]
     assert images[0]["data"] == b"\x00\xff"
     assert all(d["data"] is images[0]["data"] for d in images)
+
+
+@pytest.mark.parametrize("repeated", [b"9 0 obj (", b"9 0 obj <", b"9 0 obj [", b"trailer("])
+def test_recovery_scan_reads_each_byte_a_bounded_number_of_times(repeated):
+    # Every candidate of a file without a table used to be parsed up to the
+    # end of the file (or 256 levels deep): hours for these 1.8 MB.
+    data = without_trailer(["found"]) + repeated * 200000
+    assert quirelle.from_bytes(data).extract_text() == "found\n"
