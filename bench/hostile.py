@@ -33,13 +33,15 @@ path = sys.argv[1]
 times = {}
 
 def timed(name, call):
-    start = time.perf_counter()
+    # CPU time of the whole process, every thread included: a fair measure
+    # on a machine that runs other work as well.
+    start = time.process_time()
     try:
         call()
         outcome = "ok"
     except ValueError as error:
         outcome = "ValueError: " + str(error)[:120]
-    times[name] = (time.perf_counter() - start, outcome)
+    times[name] = (time.process_time() - start, outcome)
     print(json.dumps([name] + list(times[name])), flush=True)
 
 holder = {}
@@ -125,7 +127,7 @@ def main():
         if args.large:
             os.makedirs(args.large, exist_ok=True)
             files += large_files(args.large)
-    print("| file | slowest call | s | peak MB | within bar | notes |")
+    print("| file | slowest call | CPU s | peak MB | within bar | notes |")
     print("|---|---|---|---|---|---|")
     failed = 0
     for path in files:

@@ -190,7 +190,15 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
   Document view;
   view.store = shared_from_this();
   auto data = decoded_stream(view, *stream);
-  if (!data.ok()) return nullptr;
+  if (!data.ok()) {
+    // A stream past the decode bound spends the budget as well: it is not
+    // decoded again, here or by a scan.
+    if (data.error == output_limit_error) {
+      decoded_stream_bytes_ = max_decoded_object_stream_bytes;
+      refused_over_budget_.store(true, std::memory_order_relaxed);
+    }
+    return nullptr;
+  }
   decoded_stream_bytes_ += data.value->size();
   auto n = as_integer(resolve_object(view, stream->dict.find("N")));
   auto first = as_integer(resolve_object(view, stream->dict.find("First")));

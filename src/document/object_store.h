@@ -35,8 +35,8 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   // Every id the table names, in ascending order.
   std::vector<ObjectId> ids() const;
   std::string_view file() const { return *file_; }
-  // Whether an object stream was refused because the object streams decoded
-  // so far already reach the store's budget.
+  // Whether an object stream was refused: past the decode bound itself, or
+  // because the object streams decoded so far reach the store's budget.
   bool refused_over_budget() const { return refused_over_budget_.load(std::memory_order_relaxed); }
 
  private:
