@@ -1,6 +1,7 @@
 #include "html/page/render_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "document/access.h"
@@ -10,6 +11,7 @@
 #include "extract/table_detect.h"
 #include "extract/table_html.h"
 #include "html/page/blocks.h"
+#include "html/page/baselines.h"
 #include "html/page/build_lines.h"
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
@@ -27,6 +29,13 @@ namespace {
 // Elements narrower than this (points) still get a box of this width for
 // the reading-order sort.
 constexpr float min_element_width_pt = 0.1f;
+
+// A region whose text holds at least prose_min_lines lines of at least
+// prose_line_words words each (both compared with >=), with at least half
+// of its words in such lines, reads as paragraphs: it is text on a
+// background, not a figure.
+constexpr size_t prose_min_lines = 3;
+constexpr size_t prose_line_words = 6;
 
 // What the page draws besides text.
 struct PageMedia {
@@ -63,6 +72,20 @@ void write_title(std::vector<TextLine>& lines, float body_size, std::string& htm
   lines = std::move(rest);
 }
 
+// Where the spans are drawn: the horizontal extent of each and the height
+// of its middle, half its size above the baseline.
+std::vector<TextMark> text_marks(const std::vector<Span>& spans) {
+  std::vector<TextMark> marks;
+  marks.reserve(spans.size());
+  for (const Span& s : spans) {
+    const float length = effective_width(s), up = s.size / 2;
+    const float c = std::cos(s.angle), d = std::sin(s.angle);
+    const float end = s.x + length * c;
+    marks.push_back({std::min(s.x, end) - up * d, std::max(s.x, end) - up * d, s.y + length / 2 * d + up * c});
+  }
+  return marks;
+}
+
 // The page's images and vector figures, read from one decoding of its
 // content. Figures that overlap a table are drawings of the table itself.
 PageMedia read_media(const RenderContext& context, const PageItem& item, const std::vector<TableRecord>& tables) {
@@ -81,7 +104,7 @@ PageMedia read_media(const RenderContext& context, const PageItem& item, const s
   const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
   std::vector<VectorPath> paths;
   collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
-  media.figures = select_figures(std::move(paths));
+  media.figures = select_figures(std::move(paths), text_marks(item.spans));
   std::erase_if(media.figures, [&](const FigureRegion& f) {
     return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
       return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
@@ -125,6 +148,30 @@ bool line_is_figure_text(const TextLine& line, const std::vector<FigureRegion>& 
   return (inside || small_near) && !classify_heading(line, body_size);
 }
 
+size_t word_count(const TextLine& line) {
+  size_t words = 0;
+  bool in_word = false;
+  for (const TextRun& run : line.runs)
+    for (char c : run.text) {
+      const bool space = c == ' ';
+      words += !space && !in_word;
+      in_word = !space;
+    }
+  return words;
+}
+
+// Whether the lines inside the figure's box read as paragraphs.
+bool holds_prose(const FigureRegion& f, const std::vector<TextLine>& lines) {
+  size_t words = 0, prose_words = 0, prose_lines = 0;
+  for (const TextLine& line : lines) {
+    if (!in_box(f, (line.x0 + line.x_end) / 2, line.y, figure_text_margin_pt)) continue;
+    const size_t n = word_count(line);
+    words += n;
+    if (n >= prose_line_words) prose_words += n, ++prose_lines;
+  }
+  return prose_lines >= prose_min_lines && 2 * prose_words >= words;
+}
+
 std::string figure_element(std::string_view media, const std::optional<FigureCaption>& caption) {
   if (!caption) return "<figure>" + std::string(media) + "</figure>";
   return "<figure id=\"fig-" + caption->number + "\">" + std::string(media) + "<figcaption>" + caption->html +
@@ -152,6 +199,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   if (index == 0) write_title(lines, body, html);
 
   PageMedia media = read_media(context, item, tables);
+  std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
   std::vector<std::string> svgs;
   if (!media.figures.empty()) {
     const std::vector<Span> labels = figure_text(item.spans, media.figures, body);

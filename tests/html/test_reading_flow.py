@@ -1,0 +1,106 @@
+"""Every word of a page reaches the reading flow of to_html(), in order:
+backgrounds and frames of text are not figures, and only a true drawing
+keeps its labels in its SVG."""
+
+import re
+
+import quirelle
+from pdf_writer import pdf_string, simple_pdf
+
+WORDS = ("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november oscar papa "
+         "quebec romeo sierra tango uniform victor whiskey xray yankee zulu").split()
+
+
+def prose(n, first=0):
+    """`n` distinct lines of nine words each, numbered so that every line can be found."""
+    return ["{} {} line{} {}".format(" ".join(WORDS[(first + i + k) % 26] for k in range(4)), "reads as prose and",
+                                     first + i, "on") for i in range(n)]
+
+
+def show(lines, x=72, top=700, size=10, leading=14):
+    ops = ["0 g BT /F1 {} Tf".format(size)]
+    for i, line in enumerate(lines):
+        ops.append("1 0 0 1 {} {} Tm {} Tj".format(x, top - i * leading, pdf_string(line)))
+    return "\n".join(ops + ["ET"])
+
+
+def flow(html):
+    """The words a reader sees outside figures drawn as SVG."""
+    html = re.sub(r"<svg.*?</svg>", " ", html, flags=re.S)
+    return re.sub(r"<[^>]+>", " ", html)
+
+
+def html_of(content, **kwargs):
+    return quirelle.from_bytes(simple_pdf([content], **kwargs)).to_html()
+
+
+def assert_all_in_flow(html, lines):
+    text = " ".join(flow(html).split())
+    for line in lines:
+        assert line in text, line
+    assert "<svg" not in html
+
+
+def test_white_boxes_behind_lines_stay_text():
+    lines = prose(10)
+    boxes = "1 g\n" + "".join("72 {} 460 12 re f\n".format(697 - 14 * i) for i in range(10))
+    assert_all_in_flow(html_of(boxes + show(lines)), lines)
+
+
+def test_shaded_paragraph_with_border_and_bullets_stays_text():
+    lines = prose(6)
+    box = ("0.9 g 66 620 480 95 re f 0 g 66 715 480 1 re f 66 619 480 1 re f 66 620 1 95 re f 545 620 1 95 re f\n")
+    bullets = "".join("70 {0} m 70 {1} 74 {1} 74 {0} c 74 {2} 70 {2} 70 {0} c f\n".format(
+        702 - 14 * i, 705 - 14 * i, 699 - 14 * i) for i in range(6))
+    assert_all_in_flow(html_of(box + bullets + show(lines, x=80)), lines)
+
+
+def test_crop_marks_and_a_page_outline_stay_out_of_the_flow():
+    lines = prose(30)
+    marks = "100 150 m 100 740 l 520 740 l 520 150 l h S 120 725 m 500 725 l S 120 170 m 500 170 l S\n"
+    for x, dx in ((100, -25), (520, 5)):
+        for y, dy in ((150, -25), (740, 5)):
+            marks += "{} {} m {} {} l S {} {} m {} {} l S\n".format(x + dx, y, x + dx + 20, y, x, y + dy, x, y + dy + 20)
+    assert_all_in_flow(html_of(marks + show(lines, x=120, top=715)), lines)
+
+
+def test_ruled_table_with_shaded_header_is_not_a_figure():
+    cells = [["Item", "Count", "Price"], ["apples", "12", "3.40"], ["pears", "7", "2.10"],
+             ["plums", "30", "5.25"], ["cherries", "250", "9.99"]]
+    rules = "0.85 g 100 680 360 20 re f 0 G\n"
+    rules += "".join("100 {0} m 460 {0} l S\n".format(600 + 20 * i) for i in range(6))
+    rules += "".join("{0} 600 m {0} 700 l S\n".format(100 + 120 * i) for i in range(4))
+    text = ["0 g BT /F1 10 Tf"]
+    for r, row in enumerate(cells):
+        for c, cell in enumerate(row):
+            text.append("1 0 0 1 {} {} Tm {} Tj".format(106 + 120 * c, 686 - 20 * r, pdf_string(cell)))
+    text.append("ET")
+    html = html_of(rules + "\n".join(text) + "\n" + show(prose(2), top=560))
+    assert "<svg" not in html
+    seen = flow(html).split()
+    for row in cells:
+        for cell in row:
+            assert cell in seen, cell
+
+
+def test_a_chart_keeps_its_labels_in_its_svg():
+    bars = "".join("{} 500 20 {} re f\n".format(120 + 40 * i, 20 + 15 * i) for i in range(6))
+    axes = "110 500 m 360 500 l S 110 500 m 110 600 l S\n"
+    labels = "0 g BT /F1 7 Tf " + " ".join("1 0 0 1 {} 490 Tm ({}) Tj".format(122 + 40 * i, 2010 + i)
+                                            for i in range(6)) + " ET\n"
+    lines = prose(3)
+    html = html_of(bars + axes + labels + show(lines, top=440))
+    assert html.count("<svg") == 1
+    svg = re.search(r"<svg.*?</svg>", html, flags=re.S).group(0)
+    assert ">2012<" in svg
+    assert "2012" not in flow(html)
+    assert_all_in_flow(html.replace(svg, ""), lines)
+
+
+def test_paragraphs_drawn_over_a_pattern_stay_text():
+    # A hatched background of slanted lines is a drawing, but the region
+    # reads as paragraphs, so it is not a figure.
+    hatch = "0.8 G " + "".join("{} 600 m {} 712 l S ".format(72 + 40 * i, 112 + 40 * i) for i in range(11)) + "\n"
+    lines = prose(7)
+    assert_all_in_flow(html_of(hatch + show(lines, top=700)), lines)
+
