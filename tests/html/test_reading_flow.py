@@ -104,3 +104,38 @@ def test_paragraphs_drawn_over_a_pattern_stay_text():
     lines = prose(7)
     assert_all_in_flow(html_of(hatch + show(lines, top=700)), lines)
 
+
+# Helvetica with every character 5 points wide at size 10, so that column
+# edges and gutters are known to the point.
+EVEN_FONT = ("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /FirstChar 32 /LastChar 126 /Widths [{}] >>"
+             .format(" ".join(["500"] * 95)))
+
+
+def column_lines(side, n):
+    """`n` lines of exactly 40 characters (200 points at size 10)."""
+    return ["{} {:02d} of the column text goes on".format(side, i).ljust(40, ".") for i in range(1, n + 1)]
+
+
+def two_column_page(gutter, top_gap=10):
+    title = "A title set across both of the columns"
+    left, right = column_lines("Left", 12), column_lines("Right", 12)
+    content = show([title], top=700 + 10 + top_gap, size=14) + "\n"
+    content += show(left, x=72, top=700, leading=12) + "\n" + show(right, x=272 + gutter, top=700, leading=12)
+    return simple_pdf([content], fonts={"F1": EVEN_FONT}), title, left, right
+
+
+def assert_read_in_turn(text, title, left, right):
+    text = " ".join(text.split())
+    where = [text.find(line.rstrip(".")) for line in [title] + left + right]
+    assert -1 not in where, text
+    assert where == sorted(where), text
+
+
+def test_two_columns_ten_points_apart_under_a_title_are_read_in_turn():
+    for gutter in (8, 10, 24):
+        pdf, title, left, right = two_column_page(gutter)
+        doc = quirelle.from_bytes(pdf)
+        html = doc.to_html()
+        assert_read_in_turn(flow(html), title, left, right)
+        assert_read_in_turn(doc.extract_text(), title, left, right)
+
