@@ -139,3 +139,27 @@ def test_two_columns_ten_points_apart_under_a_title_are_read_in_turn():
         assert_read_in_turn(flow(html), title, left, right)
         assert_read_in_turn(doc.extract_text(), title, left, right)
 
+
+def turned_page(rotate, lines):
+    """Lines drawn so that they read left to right, first line on top, once
+    the page is turned as `rotate` says (or, without it, as its text asks)."""
+    ops = ["0 g BT /F1 10 Tf"]
+    for i, line in enumerate(lines):
+        if rotate in (90, None):  # text running up the page, lines going right
+            ops.append("0 1 -1 0 {} 72 Tm {} Tj".format(72 + 14 * i, pdf_string(line)))
+        else:  # 270: text running down the page, lines going left
+            ops.append("0 -1 1 0 {} 720 Tm {} Tj".format(540 - 14 * i, pdf_string(line)))
+    extra = "/Rotate {}".format(rotate) if rotate is not None else ""
+    return simple_pdf(["\n".join(ops + ["ET"])], page_extra=extra)
+
+
+def test_a_page_turned_a_quarter_round_reads_like_the_turned_page():
+    lines = prose(8)
+    for rotate in (90, 270, None):
+        doc = quirelle.from_bytes(turned_page(rotate, lines))
+        html = doc.to_html()
+        assert "<p>" in html, rotate
+        for text in (" ".join(flow(html).split()), " ".join(doc.extract_text().split())):
+            where = [text.find(line) for line in lines]
+            assert -1 not in where and where == sorted(where), (rotate, text)
+

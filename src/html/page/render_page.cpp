@@ -99,18 +99,23 @@ PageMedia read_media(const RenderContext& context, const PageItem& item, const s
   const PageResources resources = page_resource_dicts(doc, item.page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   DecodeCache cache;
-  collect_images(doc, ops, xobjects, identity_matrix, media.images, cache, 0, context.images);
+  collect_images(doc, ops, xobjects, item.turn, media.images, cache, 0, context.images);
   if (ops.ops.size() > max_figure_page_operations) return media;
   const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
   std::vector<VectorPath> paths;
-  collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
+  PaintState start;
+  start.ctm = item.turn;
+  collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
   media.figures = select_figures(std::move(paths), text_marks(item.spans));
   std::erase_if(media.figures, [&](const FigureRegion& f) {
     return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
       return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
     });
   });
-  if (!media.figures.empty()) media.page_width = figure_page_width(doc, *page);
+  // A page turned a quarter round is read across its height.
+  const bool quarter_turn = item.turn[0] == 0;
+  if (!media.figures.empty())
+    media.page_width = quarter_turn ? figure_page_height(doc, *page) : figure_page_width(doc, *page);
   return media;
 }
 
