@@ -24,6 +24,13 @@ constexpr float section_gap_em = 2.5f;
 // the search.
 constexpr size_t min_column_rows = 3;
 constexpr size_t max_band_rows = 400;
+// A part of a column cut narrower than this many text sizes (compared
+// with <) is a strip of bullets or item numbers, and the cut is refused.
+constexpr float marker_strip_em = 2;
+// Columns that overlap too little down the page for the plain column cut
+// are cut at a gutter no row crosses only when both are at least this many
+// text sizes wide (compared with >=).
+constexpr float min_column_width_em = 6;
 // Distinct gaps tried as the gutter, from the top row down.
 constexpr size_t max_gutter_candidates = 64;
 
@@ -74,6 +81,13 @@ struct Cutter {
       for (uint32_t i : part) lo = std::min(lo, boxes[i].y0), hi = std::max(hi, boxes[i].y1);
       return Interval{lo, hi};
     };
+    // A strip of bullets or item numbers beside the items is no column.
+    auto width = [&](const std::vector<uint32_t>& part) {
+      float lo = boxes[part[0]].x0, hi = boxes[part[0]].x1;
+      for (uint32_t i : part) lo = std::min(lo, boxes[i].x0), hi = std::max(hi, boxes[i].x1);
+      return hi - lo;
+    };
+    if (width(left) < marker_strip_em * size || width(right) < marker_strip_em * size) return false;
     Interval l = extent(left), r = extent(right);
     float overlap = std::max(0.0f, std::min(l.end, r.end) - std::max(l.start, r.start));
     float smaller_height = std::min(l.end - l.start, r.end - r.start);
@@ -95,8 +109,9 @@ struct Cutter {
   // between columns cut the block into bands, read top to bottom: what
   // lies between two of them is read column by column. The gutter is the
   // gap that the most rows leave empty with text on either side of it.
-  // Returns false (and changes nothing) when there is no such gutter or its
-  // rows are fewer than the rows that cross it.
+  // Where no row crosses the gutter, the columns are cut at it. Returns
+  // false (and changes nothing) when there is no such gutter or its rows
+  // are fewer than the rows that cross it.
   bool band_cut(const std::vector<uint32_t>& list, float column_gap, int depth) {
     if (list.size() < 2 * min_column_rows) return false;
     const float t = std::max(0.6f * size, 2.0f);
@@ -166,7 +181,25 @@ struct Cutter {
     std::vector<bool> crosses;
     classify(*gutter, &crosses);
     const size_t crossing = size_t(std::count(crosses.begin(), crosses.end(), true));
-    if (crossing == 0 || crossing > rows - crossing) return false;
+    if (crossing > rows - crossing) return false;
+    if (crossing == 0) {
+      // No row crosses it: plain columns, one of which starts or ends far
+      // from the other (below a figure, say), so they overlap too little
+      // for the ordinary column cut. Bullets and numbers beside list items
+      // are no column.
+      std::vector<uint32_t> left, right;
+      const float middle = (gutter->start + gutter->end) / 2;
+      float left_edge = gutter->start, right_edge = gutter->end;
+      for (uint32_t i : list) {
+        (centre_x(i) < middle ? left : right).push_back(i);
+        left_edge = std::min(left_edge, boxes[i].x0), right_edge = std::max(right_edge, boxes[i].x1);
+      }
+      const float narrowest = min_column_width_em * size;
+      if (gutter->start - left_edge < narrowest || right_edge - gutter->end < narrowest) return false;
+      order(left, depth + 1);
+      order(right, depth + 1);
+      return true;
+    }
 
     // Bands: runs of rows that all cross the gutter or all do not; each
     // keeps the block's order among its boxes.

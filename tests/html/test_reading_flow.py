@@ -5,7 +5,7 @@ keeps its labels in its SVG."""
 import re
 
 import quirelle
-from pdf_writer import pdf_string, simple_pdf
+from pdf_writer import PdfWriter, pdf_string, ref, simple_pdf
 
 WORDS = ("alpha bravo charlie delta echo foxtrot golf hotel india juliet kilo lima mike november oscar papa "
          "quebec romeo sierra tango uniform victor whiskey xray yankee zulu").split()
@@ -163,3 +163,26 @@ def test_a_page_turned_a_quarter_round_reads_like_the_turned_page():
             where = [text.find(line) for line in lines]
             assert -1 not in where and where == sorted(where), (rotate, text)
 
+
+def test_an_image_stays_in_its_column_between_blocks():
+    # The left column is one paragraph of twelve lines; the right column
+    # starts with an image 100 points tall, then a paragraph.
+    left, right = column_lines("Left", 12), column_lines("Right", 6)
+    content = show(left, x=72, top=700, leading=12) + "\n" + show(right, x=296, top=580, leading=12) + "\n"
+    content += "q 200 0 0 100 296 600 cm /Im1 Do Q\n"
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    font = w.add(EVEN_FONT)
+    image = w.add_stream(b"\xff\x00\x00" * 4, "/Type /XObject /Subtype /Image /Width 2 /Height 2 "
+                                              "/ColorSpace /DeviceRGB /BitsPerComponent 8")
+    page = w.add("<< /Type /Page /Parent {} /MediaBox [0 0 612 792] /Contents {} /Resources << /Font << /F1 {} >> "
+                 "/XObject << /Im1 {} >> >> >>".format(ref(pages), ref(w.add_stream(content)), ref(font), ref(image)))
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    pdf = w.tobytes(catalog)
+    html = quirelle.from_bytes(pdf, images=False).to_html()
+    assert html.count("<figure") == 1
+    text = " ".join(flow(html.replace("<figure", "<figure>FIGURE</figure")).split())
+    where = [text.find(line.rstrip(".")) for line in left] + [text.find("FIGURE")] + \
+        [text.find(line.rstrip(".")) for line in right]
+    assert -1 not in where and where == sorted(where), text

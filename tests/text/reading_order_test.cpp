@@ -106,6 +106,23 @@ TEST(ReadingOrderTest, ParagraphGapsAcrossBothColumnsDoNotCutThem) {
   expect_columns_in_turn(reading_order(boxes, 10), boxes, 277);
 }
 
+TEST(ReadingOrderTest, AColumnStartingLowDownIsStillAColumnButBulletsAreNot) {
+  // The right column starts beside the left column's last lines (below a
+  // figure): too little overlap for the plain column cut.
+  std::vector<Box> boxes;
+  for (int line = 0; line < 12; ++line) boxes.push_back(word(72, 700 - 12 * float(line), 200));
+  for (int line = 0; line < 6; ++line) boxes.push_back(word(296, 580 - 12 * float(line), 200));
+  expect_columns_in_turn(reading_order(boxes, 10), boxes, 284);
+
+  // Bullets 9 points left of their items, item by item.
+  std::vector<Box> list;
+  for (int item = 0; item < 5; ++item) {
+    list.push_back(word(72, 700 - 12 * float(item), 4));
+    list.push_back(word(85, 700 - 12 * float(item), 300));
+  }
+  EXPECT_EQ(reading_order(list, 10), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
+}
+
 TEST(ReadingOrderTest, SmallPartsAreNeverColumns) {
   // Two boxes right of a wide gutter: not a column, so lines read across.
   std::vector<Box> boxes = {word(72, 700), word(400, 700), word(72, 688), word(400, 688), word(72, 676)};

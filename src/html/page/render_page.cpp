@@ -212,12 +212,6 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       svgs.push_back(figure_svg(f, figure_labels(f, labels), media.page_width));
   }
 
-  float text_left = 0, text_right = 1.0f;
-  if (!lines.empty()) {
-    text_left = lines.front().x0, text_right = lines.front().x_end;
-    for (const TextLine& l : lines) text_left = std::min(text_left, l.x0), text_right = std::max(text_right, l.x_end);
-  }
-
   std::vector<std::optional<TableCaption>> table_slots(tables.size());
   std::vector<std::optional<FigureCaption>> image_slots(media.images.size()), figure_slots(media.figures.size());
   std::vector<VerticalExtent> image_extents, figure_extents;
@@ -242,7 +236,9 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   }
   for (size_t i = 0; i < media.images.size(); ++i) {
     elements.push_back({ElementKind::image, i});
-    boxes.push_back({text_left, text_right, media.images[i].top - 1, media.images[i].top + 1});
+    // Its own box, so that it falls between the blocks of its column.
+    const ImagePlacement& p = media.images[i];
+    boxes.push_back({p.left, std::max(p.right, p.left + min_element_width_pt), p.bottom, p.top});
   }
   for (size_t f = 0; f < media.figures.size(); ++f) {
     const FigureRegion& r = media.figures[f];
