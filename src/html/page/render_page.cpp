@@ -44,7 +44,10 @@ struct PageMedia {
   float page_width = default_page_width_pt;
 };
 
-enum class ElementKind { text, table, image, figure, caption };
+// A caption_line is a line a caption took: it writes nothing (its caption
+// goes with the figure, image or table) but keeps its place on the page, so
+// that the gap it fills does not read as a break across every column.
+enum class ElementKind { text, table, image, figure, caption, caption_line };
 
 struct Element {
   ElementKind kind;
@@ -215,8 +218,8 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   std::vector<std::optional<TableCaption>> table_slots(tables.size());
   std::vector<std::optional<FigureCaption>> image_slots(media.images.size()), figure_slots(media.figures.size());
   std::vector<VerticalExtent> image_extents, figure_extents;
-  for (const ImagePlacement& i : media.images) image_extents.push_back({i.top, i.bottom});
-  for (const FigureRegion& f : media.figures) figure_extents.push_back({f.top, f.bottom});
+  for (const ImagePlacement& i : media.images) image_extents.push_back({i.top, i.bottom, i.left, i.right});
+  for (const FigureRegion& f : media.figures) figure_extents.push_back({f.top, f.bottom, f.left, f.right});
   const CaptionPlacement captions = place_captions(lines, tables, table_slots, image_extents, image_slots,
                                                    figure_extents, figure_slots, body);
 
@@ -224,10 +227,10 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   std::vector<Box> boxes;
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
-    if ((i < captions.consumed.size() && captions.consumed[i]) || line_is_figure_text(l, media.figures, body) ||
-        in_any_table_band(tables, l.y, l.x0, l.x_end, body))
+    const bool caption_line = i < captions.consumed.size() && captions.consumed[i];
+    if (!caption_line && (line_is_figure_text(l, media.figures, body) || in_any_table_band(tables, l.y, l.x0, l.x_end, body)))
       continue;
-    elements.push_back({ElementKind::text, i});
+    elements.push_back({caption_line ? ElementKind::caption_line : ElementKind::text, i});
     boxes.push_back({l.x0, std::max(l.x_end, l.x0 + min_element_width_pt), l.y, l.y + std::max(l.size, 1.0f)});
   }
   for (size_t t = 0; t < tables.size(); ++t) {
@@ -263,6 +266,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       pending.push_back(lines[element.index]);
       continue;
     }
+    if (element.kind == ElementKind::caption_line) continue;
     flush();
     switch (element.kind) {
       case ElementKind::table:
@@ -281,6 +285,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
         html += captions.standalone[element.index].html;
         break;
       case ElementKind::text:
+      case ElementKind::caption_line:
         break;
     }
   }
