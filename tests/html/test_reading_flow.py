@@ -186,3 +186,15 @@ def test_an_image_stays_in_its_column_between_blocks():
     where = [text.find(line.rstrip(".")) for line in left] + [text.find("FIGURE")] + \
         [text.find(line.rstrip(".")) for line in right]
     assert -1 not in where and where == sorted(where), text
+
+
+def test_a_turned_block_on_an_upright_page_is_read_after_the_page_text():
+    # Twelve upright lines, and three lines set up the page's left margin.
+    page, side = prose(12), ["side note number {} set up the margin".format(i) for i in range(3)]
+    ops = [show(page, x=100), "0 g BT /F1 9 Tf"]
+    for i, line in enumerate(side):
+        ops.append("0 1 -1 0 {} 300 Tm {} Tj".format(40 + 11 * i, pdf_string(line)))
+    html = html_of("\n".join(ops + ["ET"]))
+    text = " ".join(flow(html).split())
+    where = [text.find(line) for line in page + side]
+    assert -1 not in where and where == sorted(where), text

@@ -16,6 +16,7 @@
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
+#include "html/page/turned_text.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
 #include "img/figures.h"
@@ -290,6 +291,12 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     }
   }
   flush();
+  // Turned text outside the figures (whose labels their SVG shows), read
+  // upright after the page's text.
+  for (const std::vector<Span>& turned : turned_text_upright(item.spans, [&](const Span& s) {
+         return !in_any_box(media.figures, s.x, s.y, figure_label_margin_pt);
+       }))
+    render_blocks(build_lines(turned, context.no_links), body, context.title_size, html);
   // Vertical writing, column by column, after the page's horizontal text.
   if (const std::vector<Span> columns = columns_as_lines(item.spans); !columns.empty())
     render_blocks(build_lines(columns, context.no_links), body, context.title_size, html);
