@@ -186,3 +186,22 @@ def test_pages_given_directly_never_take_the_number_of_an_object():
             data[trailer_at:data.rindex(b"startxref")] + b"startxref\n%d\n%%%%EOF\n" % (xref_at + len(last)))
     pdf = quirelle.from_bytes(data)
     assert [pdf.extract_page_text(n) for n in (1, 2, 3)] == ["first page", "direct page", "direct page"]
+
+
+def test_a_chain_of_large_cross_reference_streams_is_read_within_a_budget():
+    # The newest section is sound; 1,024 older ones chained by Prev each
+    # inflate to 16 MB of free rows (16 GB in all).
+    body = without_trailer(["chained"])
+    rows = deflated_zeros(16)
+    out = bytearray(body)
+    previous = None
+    for number in range(20, 1044):
+        at = len(out)
+        prev = b"/Prev %d " % previous if previous is not None else b""
+        out += b"%d 0 obj\n<< /Type /XRef /Size 2396745 /W [1 4 2] %s/Filter /FlateDecode /Length %d >>\nstream\n" % (
+            number, prev, len(rows)) + rows + b"\nendstream\nendobj\n"
+        previous = at
+    at = len(out)
+    out += classic_rows(body) + b"trailer\n<< /Size 21 /Root 1 0 R /Prev %d >>\n" % previous
+    out += b"startxref\n%d\n%%%%EOF\n" % at
+    assert quirelle.from_bytes(bytes(out)).extract_text() == "chained\n"
