@@ -11,9 +11,15 @@ import quirelle
 # Every call is bounded, so that a file that makes a method run away fails
 # the sweep instead of stalling or swapping the machine: CPU seconds per
 # call (past them SIGXCPU ends the worker, and the parent names the file)
-# and the worker's address space.
+# and the worker's address space. With --hostile first, each file is held
+# to the tighter bar below.
 SECONDS_PER_CALL = 60
 ADDRESS_SPACE = 4 << 30
+# Files made to attack the reader are held to a tighter bar: each call
+# within 20 CPU seconds (10 s on the two cores a conversion uses), and the
+# worker's resident memory within 1.5 GB.
+HOSTILE_SECONDS_PER_CALL = 20
+HOSTILE_PEAK_BYTES = 3 << 29
 
 
 def limit_cpu_time(seconds):
@@ -90,13 +96,13 @@ def checks(pdf, reopen):
             yield lambda mode=mode, images=images: check_html(reopen(mode, images))
 
 
-def run_checks(pdf, reopen):
+def run_checks(pdf, reopen, seconds):
     for check in checks(pdf, reopen):
-        limit_cpu_time(SECONDS_PER_CALL)
+        limit_cpu_time(seconds)
         check()
 
 
-def sweep(path):
+def sweep(path, seconds):
     try:
         from_path = quirelle.open(path)
     except ValueError as error:
@@ -113,21 +119,29 @@ def sweep(path):
         data = f.read()
     from_bytes = quirelle.from_bytes(data)
     assert from_path.page_count() == from_bytes.page_count()
-    run_checks(from_path, lambda mode, images: quirelle.open(path, mode=mode, images=images))
-    run_checks(from_bytes, None)
+    run_checks(from_path, lambda mode, images: quirelle.open(path, mode=mode, images=images), seconds)
+    run_checks(from_bytes, None, seconds)
 
 
-def main(paths):
+def peak_resident_bytes():
+    return resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+
+
+def main(paths, hostile):
     resource.setrlimit(resource.RLIMIT_AS, (ADDRESS_SPACE, ADDRESS_SPACE))
+    seconds = HOSTILE_SECONDS_PER_CALL if hostile else SECONDS_PER_CALL
     for path in paths:
         print("start", path, flush=True)
-        limit_cpu_time(SECONDS_PER_CALL)
+        limit_cpu_time(seconds)
         try:
-            sweep(path)
+            sweep(path, seconds)
+            if hostile and peak_resident_bytes() > HOSTILE_PEAK_BYTES:
+                raise MemoryError("peak resident memory {} MB".format(peak_resident_bytes() >> 20))
         except Exception as error:  # reported by name; the sweep goes on
             print("fail {}: {}: {}".format(path, type(error).__name__, error), flush=True)
         print("done", path, flush=True)
 
 
 if __name__ == "__main__":
-    main(sys.argv[1:])
+    hostile = sys.argv[1:2] == ["--hostile"]
+    main(sys.argv[1 + hostile:], hostile)

@@ -28,11 +28,11 @@ def corpus_files():
     return sorted(os.path.join(corpus, f) for f in os.listdir(corpus) if f.lower().endswith(".pdf"))
 
 
-def run_batch(paths, seconds_per_file=SECONDS_PER_FILE):
+def run_batch(paths, seconds_per_file=SECONDS_PER_FILE, hostile=False):
     """Problems of one batch as (file, what happened) pairs."""
     try:
-        done = subprocess.run([sys.executable, WORKER, *paths], capture_output=True, text=True,
-                              timeout=seconds_per_file * len(paths))
+        done = subprocess.run([sys.executable, WORKER] + ["--hostile"] * hostile + list(paths),
+                              capture_output=True, text=True, timeout=seconds_per_file * len(paths))
         lines, crashed = done.stdout.splitlines(), done.returncode != 0
         tail = done.stderr[-500:] + ("" if not crashed else " (exit status {})".format(done.returncode))
     except subprocess.TimeoutExpired as expired:
@@ -51,11 +51,11 @@ def run_batch(paths, seconds_per_file=SECONDS_PER_FILE):
         problems.append((culprit, "crashed or hung: " + tail))
         rest = paths[paths.index(culprit) + 1:] if culprit in paths else []
         if rest:
-            problems.extend(run_batch(rest, seconds_per_file))  # the files after the culprit still get their run
+            problems.extend(run_batch(rest, seconds_per_file, hostile))  # the files after the culprit still get their run
     return problems
 
 
-def run_batches(batches, seconds_per_file=SECONDS_PER_FILE):
+def run_batches(batches, seconds_per_file=SECONDS_PER_FILE, hostile=False):
     """Problems of all batches, run on as many threads as there are CPUs."""
     problems, lock = [], threading.Lock()
 
@@ -65,7 +65,7 @@ def run_batches(batches, seconds_per_file=SECONDS_PER_FILE):
                 if not batches:
                     return
                 batch = batches.pop()
-            found = run_batch(batch, seconds_per_file)
+            found = run_batch(batch, seconds_per_file, hostile)
             with lock:
                 problems.extend(found)
 
@@ -96,6 +96,10 @@ def test_hostile_sweep(tmp_path):
         pytest.skip(reason)
     deep = tmp_path / "page_tree_50k_levels.pdf"
     deep.write_bytes(deep_page_tree(50000))
-    files = sorted(os.path.join(HOSTILE, f) for f in os.listdir(HOSTILE) if f.endswith(".pdf")) + [str(deep)]
-    problems = run_batches([[f] for f in files], SECONDS_PER_HOSTILE_FILE)
+    # The two large ones are made on demand (72 MB and 23 MB).
+    subprocess.run([sys.executable, os.path.join(HOSTILE, "make_large.py"), str(tmp_path)], check=True,
+                   stdout=subprocess.DEVNULL)
+    files = sorted(os.path.join(HOSTILE, f) for f in os.listdir(HOSTILE) if f.endswith(".pdf"))
+    files += [str(deep)] + sorted(str(p) for p in tmp_path.glob("*.pdf") if p != deep)
+    problems = run_batches([[f] for f in files], SECONDS_PER_HOSTILE_FILE, hostile=True)
     assert not problems, report(problems)

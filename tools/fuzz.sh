@@ -3,7 +3,8 @@
 # libFuzzer coverage (clang), runs the C++ unit tests under the sanitizers,
 # then fuzzes for the given number of seconds (default 60), seeded from the
 # real-world corpus (when present), the regression fixtures and tests/data:
-# three quarters of the time the whole core, a quarter the loader alone.
+# three quarters of the time the whole core, a quarter the loader alone,
+# which the hostile files (when present) seed as well.
 #   tools/fuzz.sh 60        the short run of the test command
 #   tools/fuzz.sh 3600      a long run; new inputs collect in build/sanitize/corpus
 set -euo pipefail
@@ -33,4 +34,6 @@ fuzz() {  # target, seconds, max_len, corpus directory
 }
 fuzz fuzz_document $((seconds * 3 / 4)) 4194304 build/sanitize/corpus
 # Small inputs keep the loader's run at hundreds of executions a second.
+# The hand-made attacks on the loader seed it too, cut to its input size.
+[ -d ../shared/hostile ] && seeds+=(../shared/hostile)
 fuzz fuzz_loader $((seconds - seconds * 3 / 4)) 8192 build/sanitize/loader-corpus

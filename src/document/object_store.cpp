@@ -1,6 +1,7 @@
 #include "document/object_store.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "document/access.h"
 #include "document/object_parser.h"
@@ -18,6 +19,14 @@ const Object absent_object = make_null();
 // Parsing one object may need others (an indirect Length, an object
 // stream); a chain this long is crafted, and a cycle ends here too.
 constexpr size_t max_parse_chain = 32;
+
+// Decoded object streams kept for later members: those of real files take
+// a few MB in all.
+constexpr size_t max_kept_object_stream_bytes = size_t(64) << 20;
+// Object streams decoded over the document's life: those of real files
+// take a few MB in all, and crafted ones of hundreds of MB each stop here,
+// so that no call spends its time inflating them.
+constexpr size_t max_decoded_object_stream_bytes = size_t(256) << 20;
 
 bool dense_enough(uint32_t max_number, size_t count) { return max_number <= 4 * count + 4096; }
 
@@ -42,10 +51,8 @@ class ObjectStore::Bounds : public StreamBounds {
   const ObjectStore& store_;
 };
 
-ObjectStore::ObjectStore(std::shared_ptr<const std::string> file, const XrefMap& entries)
+ObjectStore::ObjectStore(std::shared_ptr<const std::string> file, const XrefList& sorted)
     : file_(std::move(file)) {
-  std::vector<std::pair<uint32_t, XrefEntry>> sorted(entries.begin(), entries.end());
-  std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   slot_count_ = sorted.size();
   slots_ = std::make_unique<Slot[]>(slot_count_);
   for (size_t i = 0; i < slot_count_; ++i) {
@@ -125,6 +132,8 @@ const Object* ObjectStore::parse_entry(const Slot& slot, const XrefEntry& entry)
 // Whether the entry does not lead to the object at all, as opposed to
 // leading to a null or unreadable value, which a scan would not improve.
 bool ObjectStore::misplaced(uint32_t number, const XrefEntry& entry) const {
+  // Past the decode budget a scan would only decode the same streams again.
+  if (refused_over_budget()) return false;
   if (entry.kind == XrefEntry::Kind::in_file) {
     size_t pos = size_t(std::min<uint64_t>(entry.position, file_->size()));
     auto header = parse_object_header(*file_, pos);
@@ -152,8 +161,15 @@ const Object* ObjectStore::parse_in_stream(uint32_t number, const XrefEntry& ent
   auto it = std::lower_bound(members->offsets.begin(), members->offsets.end(), number,
                              [](const auto& m, uint32_t n) { return m.first < n; });
   if (it == members->offsets.end() || it->first != number) return nullptr;
-  size_t pos = it->second;
-  auto parsed = parse_direct_object(ParseInput{members->data, true}, pos);
+  if (members->dropped) {
+    auto parsed = members->parsed.find(number);
+    return parsed == members->parsed.end() ? nullptr : parsed->second;
+  }
+  return parse_member(members->data, it->second, true);
+}
+
+const Object* ObjectStore::parse_member(std::string_view data, size_t pos, bool borrow) const {
+  auto parsed = parse_direct_object(ParseInput{data, borrow}, pos);
   if (!parsed || parsed->is(ObjectKind::Null)) return nullptr;
   arena_.push_back(std::move(*parsed));
   return &arena_.back();
@@ -167,19 +183,42 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
   const Slot* holder = slot(stream_number);
   const Stream* stream = holder ? as_stream(find(ObjectId{stream_number, holder->entry.generation})) : nullptr;
   if (!stream) return nullptr;
+  if (decoded_stream_bytes_ >= max_decoded_object_stream_bytes) {
+    refused_over_budget_.store(true, std::memory_order_relaxed);
+    return nullptr;
+  }
   Document view;
   view.store = shared_from_this();
   auto data = decoded_stream(view, *stream);
-  if (!data.ok()) return nullptr;
+  if (!data.ok()) {
+    // A stream past the decode bound spends the budget as well: it is not
+    // decoded again, here or by a scan.
+    if (data.error == output_limit_error) {
+      decoded_stream_bytes_ = max_decoded_object_stream_bytes;
+      refused_over_budget_.store(true, std::memory_order_relaxed);
+    }
+    return nullptr;
+  }
+  decoded_stream_bytes_ += data.value->size();
   auto n = as_integer(resolve_object(view, stream->dict.find("N")));
   auto first = as_integer(resolve_object(view, stream->dict.find("First")));
   if (!n || !first) return nullptr;
   auto members = std::make_unique<StreamMembers>();
-  members->offsets = object_stream_header(*data.value, *n, *first).members;
-  // The first of a number written twice is the one read.
-  std::stable_sort(members->offsets.begin(), members->offsets.end(),
-                   [](const auto& a, const auto& b) { return a.first < b.first; });
-  members->data = std::move(*data.value);
+  // Only numbers of the table are ever asked for, and of a number written
+  // twice the first is the one read.
+  std::unordered_set<uint32_t> kept;
+  members->offsets = object_stream_header(*data.value, *n, *first, [&](uint32_t number) {
+                       return slot(number) != nullptr && kept.insert(number).second;
+                     }).members;
+  std::sort(members->offsets.begin(), members->offsets.end());
+  if (kept_stream_bytes_ + data.value->size() <= max_kept_object_stream_bytes) {
+    kept_stream_bytes_ += data.value->size();
+    members->data = std::move(*data.value);
+  } else {
+    for (const auto& [number, pos] : members->offsets)
+      members->parsed.emplace(number, parse_member(*data.value, pos, false));
+    members->dropped = true;
+  }
   record = std::move(members);
   return record.get();
 }

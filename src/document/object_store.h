@@ -24,8 +24,8 @@ namespace quirelle {
 
 class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
  public:
-  // `entries` hold absolute file positions.
-  ObjectStore(std::shared_ptr<const std::string> file, const XrefMap& entries);
+  // `entries`, sorted by number, hold absolute file positions.
+  ObjectStore(std::shared_ptr<const std::string> file, const XrefList& entries);
   ~ObjectStore();
   ObjectStore(const ObjectStore&) = delete;
   ObjectStore& operator=(const ObjectStore&) = delete;
@@ -35,6 +35,9 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   // Every id the table names, in ascending order.
   std::vector<ObjectId> ids() const;
   std::string_view file() const { return *file_; }
+  // Whether an object stream was refused: past the decode bound itself, or
+  // because the object streams decoded so far reach the store's budget.
+  bool refused_over_budget() const { return refused_over_budget_.load(std::memory_order_relaxed); }
 
  private:
   struct Slot {
@@ -42,12 +45,16 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
     XrefEntry entry;
     mutable std::atomic<const Object*> object{nullptr};
   };
-  // One object stream, decoded once and kept for the store's life: its
-  // members are parsed one by one as they are asked for, and their strings
-  // point into `data`.
+  // One object stream, decoded once. While the kept streams fit a budget,
+  // its data is kept for the store's life, its members are parsed one by
+  // one as they are asked for, and their strings point into `data`. Past
+  // the budget its members are parsed at once and the data is dropped, so
+  // that crafted streams of hundreds of MB are never held together.
   struct StreamMembers {
     std::string data;
-    std::vector<std::pair<uint32_t, size_t>> offsets;  // sorted by object number
+    std::vector<std::pair<uint32_t, size_t>> offsets;  // the members the table names, sorted by number
+    std::unordered_map<uint32_t, const Object*> parsed;  // when the data is dropped
+    bool dropped = false;
   };
   class Bounds;
 
@@ -57,6 +64,7 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   bool misplaced(uint32_t number, const XrefEntry& entry) const;
   const Object* parse_in_file(uint32_t number, const XrefEntry& entry) const;
   const Object* parse_in_stream(uint32_t number, const XrefEntry& entry) const;
+  const Object* parse_member(std::string_view data, size_t pos, bool borrow) const;
   const StreamMembers* stream_members(uint32_t stream_number) const;
   const XrefEntry* recovered_entry(uint32_t number) const;
   void publish(const Slot& slot, const Object* object) const;
@@ -71,6 +79,9 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   mutable std::deque<Object> arena_;
   mutable std::vector<uint32_t> in_progress_;
   mutable std::unordered_map<uint32_t, std::unique_ptr<StreamMembers>> streams_;
+  mutable size_t kept_stream_bytes_ = 0;
+  mutable size_t decoded_stream_bytes_ = 0;
+  mutable std::atomic<bool> refused_over_budget_{false};
   mutable std::unique_ptr<EndstreamIndex> endstreams_;
   mutable std::unique_ptr<XrefMap> recovered_;
 };

@@ -16,7 +16,8 @@ bool read_unsigned(std::string_view s, size_t& pos, uint64_t& value) {
 
 }  // namespace
 
-ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, int64_t first) {
+ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, int64_t first,
+                                        const std::function<bool(uint32_t number)>& keep) {
   ObjectStreamHeader header;
   if (count <= 0 || first < 0 || uint64_t(first) > data.size()) return header;
   size_t pos = 0;
@@ -24,7 +25,7 @@ ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, in
   for (int64_t i = 0; i < count && uint64_t(i) <= data.size() / 4; ++i) {
     uint64_t number, offset;
     if (!read_unsigned(data, pos, number) || !read_unsigned(data, pos, offset)) break;
-    if (number > UINT32_MAX || offset > data.size() - size_t(first)) continue;
+    if (number > UINT32_MAX || offset > data.size() - size_t(first) || (keep && !keep(uint32_t(number)))) continue;
     header.members.emplace_back(uint32_t(number), size_t(first) + size_t(offset));
   }
   return header;

@@ -4,6 +4,7 @@
 // at its offset when it is asked for.
 
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -18,7 +19,10 @@ struct ObjectStreamHeader {
 
 // The header of a decoded object stream with `count` (N) members whose
 // objects start at `first` (First). Reading stops at the first malformed
-// pair; offsets past the data are dropped.
-ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, int64_t first);
+// pair; offsets past the data are dropped, and so are the members `keep`
+// (when given) refuses, so a header of millions of pairs that nobody asks
+// for is never held.
+ObjectStreamHeader object_stream_header(std::string_view data, int64_t count, int64_t first,
+                                        const std::function<bool(uint32_t number)>& keep = nullptr);
 
 }  // namespace quirelle

@@ -1,8 +1,10 @@
 #include "document/own_load.h"
 
+#include <algorithm>
+
 #include "document/cross_reference.h"
 #include "document/object_store.h"
-#include "document/page_order.h"
+#include "document/page_list.h"
 #include "document/recovery_scan.h"
 
 namespace quirelle {
@@ -18,7 +20,9 @@ CrossReference object_table(std::string_view file) {
     if (xref->trailer.find("Root") || xref->trailer.find("Encrypt")) return std::move(*xref);
   }
   RecoveredTable recovered = scan_for_objects(file);
-  return CrossReference{std::move(recovered.entries), std::move(recovered.trailer)};
+  XrefList entries(recovered.entries.begin(), recovered.entries.end());
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  return CrossReference{std::move(entries), std::move(recovered.trailer)};
 }
 
 }  // namespace

@@ -66,7 +66,9 @@ struct Scan {
     decoded += data.value->size();
     auto n = as_integer(stream.dict.find("N")), first = as_integer(stream.dict.find("First"));
     if (!n || !first) return;
-    auto header = object_stream_header(*data.value, *n, *first);
+    // The table holds no more objects than a file can.
+    size_t room = max_objects > table.entries.size() ? max_objects - table.entries.size() : 0;
+    auto header = object_stream_header(*data.value, *n, *first, [&room](uint32_t) { return room > 0 && room--; });
     for (uint32_t i = 0; i < header.members.size(); ++i) {
       XrefEntry e{XrefEntry::Kind::in_stream, 0, i, stream_number};
       if (header.members[i].first != 0) table.entries[header.members[i].first] = e;
@@ -75,37 +77,61 @@ struct Scan {
 
   // Returns where scanning goes on: past a stream's data, which may hold
   // anything, "obj" included.
-  size_t object_at(size_t start, size_t resume) {
+  size_t object_at(size_t start, size_t window_end) {
     size_t p = start;
     auto id = parse_object_header(file, p);
-    if (!id || id->number == 0) return resume;
+    if (!id || id->number == 0) return start;
+    if (table.entries.size() >= max_objects && !table.entries.count(id->number)) return start;
     table.entries[id->number] = XrefEntry{XrefEntry::Kind::in_file, id->generation, 0, start};
-    auto object = parse_indirect_object(ParseInput{file, true}, start, *id, IndexedBounds(endstreams));
-    if (!object) return resume;
+    const IndexedBounds bounds(endstreams);
+    auto object = parse_indirect_object(ParseInput{file.substr(0, window_end), true}, start, *id, bounds);
+    if (object && object->is(ObjectKind::Stream))
+      object = parse_indirect_object(ParseInput{file, true}, start, *id, bounds);
+    if (!object) return start;
     if (const Stream* s = as_stream(&*object)) {
       if (has_type(s->dict, "ObjStm")) object_stream_members(id->number, *s);
       if (has_type(s->dict, "XRef") && has_root(s->dict)) xref_stream_trailer = s->dict;
-      return std::max(resume, size_t(s->data.data() - file.data()) + s->data.size());
+      return size_t(s->data.data() - file.data()) + s->data.size();
     }
     if (const Dictionary* d = as_dict(&*object); d && has_type(*d, "Catalog")) catalog = *id;
-    return resume;
+    return start;
   }
 
-  void trailer_at(size_t after_keyword) {
+  void trailer_at(size_t after_keyword, size_t window_end) {
     size_t p = after_keyword;
-    auto dict = parse_direct_object(ParseInput{file, true}, p);
+    auto dict = parse_direct_object(ParseInput{file.substr(0, window_end), true}, p);
     if (const Dictionary* d = as_dict(dict ? &*dict : nullptr); d && has_root(*d)) trailer = *d;
   }
 
+  // Where each "N G obj" starts, in file order.
+  std::vector<size_t> candidates() const {
+    std::vector<size_t> starts;
+    for (size_t at = file.find("obj"); at != std::string_view::npos; at = file.find("obj", at + 3))
+      if (at + 3 >= file.size() || !is_pdf_regular(file[at + 3]))
+        if (size_t start = header_start(file, at); start != std::string_view::npos) starts.push_back(start);
+    return starts;
+  }
+
+  // Each candidate is read no further than where the next one starts, so
+  // that a file of unterminated strings or arrays costs one pass, not one
+  // pass per candidate. Only stream data may run on past the next
+  // candidate: a stream is read again over the whole file.
   void run() {
-    for (size_t at = file.find("obj"); at != std::string_view::npos;) {
-      size_t resume = at + 3;
-      if (resume >= file.size() || !is_pdf_regular(file[resume]))
-        if (size_t start = header_start(file, at); start != std::string_view::npos) resume = object_at(start, resume);
-      at = file.find("obj", resume);
+    const std::vector<size_t> starts = candidates();
+    size_t resume = 0;
+    for (size_t i = 0; i < starts.size(); ++i) {
+      if (starts[i] < resume) continue;  // inside the data of a stream
+      size_t window_end = i + 1 < starts.size() ? starts[i + 1] : file.size();
+      resume = object_at(starts[i], window_end);
     }
-    for (size_t at = file.find("trailer"); at != std::string_view::npos; at = file.find("trailer", at + 7))
-      trailer_at(at + 7);
+    for (size_t at = file.find("trailer"); at != std::string_view::npos;) {
+      size_t next = file.find("trailer", at + 7);
+      auto candidate = std::upper_bound(starts.begin(), starts.end(), at);
+      size_t window_end = std::min(next == std::string_view::npos ? file.size() : next,
+                                   candidate == starts.end() ? file.size() : *candidate);
+      trailer_at(at + 7, window_end);
+      at = next;
+    }
     if (trailer) {
       table.trailer = std::move(*trailer);
     } else if (xref_stream_trailer) {

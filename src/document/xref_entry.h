@@ -2,7 +2,9 @@
 // One row of the cross-reference data: where an object is found.
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "document/object.h"
 
@@ -18,11 +20,22 @@ struct XrefEntry {
 
 // Object number to entry; a free entry hides older definitions of the number.
 using XrefMap = std::unordered_map<uint32_t, XrefEntry>;
+// Entries sorted by object number, one per number.
+using XrefList = std::vector<std::pair<uint32_t, XrefEntry>>;
 
-// One cross-reference section (a table or a stream) and its trailer.
+// The PDF standard's own limit on the indirect objects of one file: no
+// table needs more entries, and a crafted one of billions stops here.
+inline constexpr size_t max_objects = 8'388'607;
+
+// Takes the rows of a section one by one, in the order written, so that a
+// section is never held whole; false asks for no more rows.
+using XrefRowSink = std::function<bool(uint32_t number, const XrefEntry& entry)>;
+
+// What a cross-reference section (a table or a stream) holds besides its
+// rows: its trailer, and for a stream how many bytes its data decoded to.
 struct XrefSection {
-  std::vector<std::pair<uint32_t, XrefEntry>> entries;  // in the order written
   Dictionary trailer;
+  size_t decoded_bytes = 0;
 };
 
 }  // namespace quirelle

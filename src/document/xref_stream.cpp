@@ -50,7 +50,7 @@ XrefEntry entry_of(uint64_t type, uint64_t second, uint64_t third) {
 
 }  // namespace
 
-std::optional<XrefSection> parse_xref_stream(const Stream& stream) {
+std::optional<XrefSection> parse_xref_stream(const Stream& stream, const XrefRowSink& rows) {
   const Array* w = as_array(stream.dict.find("W"));
   if (!w || w->items.size() < 3) return std::nullopt;
   std::array<int64_t, 3> widths{};
@@ -64,17 +64,17 @@ std::optional<XrefSection> parse_xref_stream(const Stream& stream) {
   static const Document no_objects;
   auto data = decoded_stream(no_objects, stream);
   if (!data.ok()) return std::nullopt;
-  std::string_view rows = *data.value;
+  std::string_view data_rows = *data.value;
   XrefSection section;
   section.trailer = stream.dict;
+  section.decoded_bytes = data_rows.size();
   size_t at = 0;
   for (auto [first, count] : index_ranges(stream.dict)) {
-    for (uint64_t i = 0; i < count && at + row_size <= rows.size(); ++i) {
-      uint64_t type = widths[0] == 0 ? 1 : field(rows, at, widths[0]);
-      uint64_t second = field(rows, at, widths[1]);
-      uint64_t third = field(rows, at, widths[2]);
-      if (first + i > UINT32_MAX) return section;
-      section.entries.emplace_back(uint32_t(first + i), entry_of(type, second, third));
+    for (uint64_t i = 0; i < count && at + row_size <= data_rows.size(); ++i) {
+      uint64_t type = widths[0] == 0 ? 1 : field(data_rows, at, widths[0]);
+      uint64_t second = field(data_rows, at, widths[1]);
+      uint64_t third = field(data_rows, at, widths[2]);
+      if (first + i > UINT32_MAX || !rows(uint32_t(first + i), entry_of(type, second, third))) return section;
     }
   }
   return section;

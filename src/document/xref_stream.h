@@ -8,8 +8,9 @@
 
 namespace quirelle {
 
-// The section held by a cross-reference stream; its dictionary becomes the
-// trailer. Absent when the stream cannot be decoded or its W is unusable.
-std::optional<XrefSection> parse_xref_stream(const Stream& stream);
+// The section held by a cross-reference stream, its rows given to `rows`
+// until it wants no more; its dictionary becomes the trailer. Absent when
+// the stream cannot be decoded or its W is unusable.
+std::optional<XrefSection> parse_xref_stream(const Stream& stream, const XrefRowSink& rows);
 
 }  // namespace quirelle

@@ -33,11 +33,12 @@ bool keyword_at(std::string_view s, size_t pos, std::string_view keyword) {
 
 }  // namespace
 
-std::optional<XrefSection> parse_xref_table(std::string_view s, size_t pos) {
+std::optional<XrefSection> parse_xref_table(std::string_view s, size_t pos, const XrefRowSink& rows) {
   pos = skip_space_and_comments(s, pos);
   if (!keyword_at(s, pos, "xref")) return std::nullopt;
   pos += 4;
   XrefSection section;
+  bool wanted = true;
   for (;;) {
     size_t p = skip_space_and_comments(s, pos);
     if (keyword_at(s, p, "trailer")) {
@@ -51,7 +52,7 @@ std::optional<XrefSection> parse_xref_table(std::string_view s, size_t pos) {
     for (uint64_t i = 0; i < count; ++i) {
       XrefEntry entry;
       if (!read_row(s, p, entry)) return std::nullopt;
-      section.entries.emplace_back(uint32_t(first + i), entry);
+      if (wanted) wanted = rows(uint32_t(first + i), entry);
     }
     pos = p;
   }

@@ -22,6 +22,8 @@ struct ImagePlacement {
   std::string data;  // the data URI; empty in placeholder mode
   float top = 0;     // largest y of the placed box
   float bottom = 0;  // smallest y of the placed box
+  float left = 0;    // smallest x of the placed box
+  float right = 0;   // largest x of the placed box
 };
 
 // 8-bit samples, rows top first, `channels` interleaved samples per pixel:

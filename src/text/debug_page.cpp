@@ -1,6 +1,7 @@
 #include "text/debug_page.h"
 
 #include <cstdio>
+#include <unordered_map>
 
 #include "document/access.h"
 #include "document/content_operations.h"
@@ -24,7 +25,8 @@ std::string_view first_characters(std::string_view utf8, size_t n) {
 }
 
 void append_loaded_fonts(std::string& out, const Document& doc, ObjectId page, std::string_view source) {
-  PageFontMap fonts = load_page_fonts(doc, page, source);
+  FontCache cache;  // fonts sharing a ToUnicode map read it once
+  PageFontMap fonts = load_page_fonts(doc, page, source, &cache);
   out += "fonts=" + std::to_string(fonts.size()) + "\n";
   for (const auto& [name, font] : fonts) {
     out += "  '" + utf8_with_replacement(name) + "': two_byte=" + (font->two_byte ? "true" : "false") +
@@ -39,23 +41,33 @@ std::string dictionary_text(const Dictionary& dict) {
   return out + ">>";
 }
 
+// What a ToUnicode stream holds, after its reference.
+std::string tounicode_details(const Document& doc, const Stream& stream) {
+  auto decoded = decoded_stream(doc, stream);
+  std::string_view data = decoded.ok() ? std::string_view(*decoded.value) : std::string_view(stream.data);
+  // The sample's characters take at most four bytes each.
+  std::string sample = utf8_with_replacement(data.substr(0, sample_characters * 4));
+  return " raw=" + std::to_string(stream.data.size()) +
+         " dec=" + std::to_string(decoded.ok() ? long(decoded.value->size()) : -1L) +
+         " parsed=" + std::to_string(parse_tounicode(data).size()) + " dict=" + dictionary_text(stream.dict) +
+         " sample=" + quoted(first_characters(sample, sample_characters)) + "\n";
+}
+
 void append_tounicode_streams(std::string& out, const Document& doc, ObjectId page) {
   auto fonts = page_font_dicts(doc, page);
   if (!fonts.ok()) return;
+  // Fonts that share one map: it is read once.
+  std::unordered_map<const Stream*, std::string> details;
   for (const auto& [name, font] : *fonts.value) {  // sorted by name
     const Object* entry = font->find("ToUnicode");
     if (!entry || !entry->is(ObjectKind::Reference)) continue;
     ObjectId id = std::get<ObjectId>(entry->value);
     const Stream* stream = as_stream(object_by_id(doc, id));
     if (!stream) continue;
-    auto decoded = decoded_stream(doc, *stream);
-    std::string_view data = decoded.ok() ? std::string_view(*decoded.value) : std::string_view(stream->data);
-    std::string sample = utf8_with_replacement(data);
+    auto [known, added] = details.try_emplace(stream);
+    if (added) known->second = tounicode_details(doc, *stream);
     out += "  TU '" + utf8_with_replacement(name) + "': ref=(" + std::to_string(id.number) + ", " +
-           std::to_string(id.generation) + ") raw=" + std::to_string(stream->data.size()) +
-           " dec=" + std::to_string(decoded.ok() ? long(decoded.value->size()) : -1L) +
-           " parsed=" + std::to_string(parse_tounicode(data).size()) + " dict=" + dictionary_text(stream->dict) +
-           " sample=" + quoted(first_characters(sample, sample_characters)) + "\n";
+           std::to_string(id.generation) + ")" + known->second;
   }
 }
 

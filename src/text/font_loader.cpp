@@ -40,18 +40,33 @@ const Stream* stream_by_reference(const Document& doc, const Object* entry) {
   return as_stream(object_by_id(doc, std::get<ObjectId>(entry->value)));
 }
 
+std::optional<CodeTextMap> tounicode_of_stream(const Document& doc, const Stream& stream, FontCache* cache) {
+  std::shared_ptr<const CodeTextMap>* kept = cache ? &cache->tounicode[&stream] : nullptr;
+  if (kept && *kept) return **kept;
+  std::string data = stream_data(doc, stream);
+  if (data.empty()) return std::nullopt;  // not kept: the file may hold the map elsewhere
+  CodeTextMap map = parse_tounicode(data);
+  if (kept) *kept = std::make_shared<const CodeTextMap>(map);
+  return map;
+}
+
+std::string_view raw_tounicode(std::string_view source, uint32_t number, FontCache* cache) {
+  if (!cache) return raw_stream_data(source, number);
+  if (!cache->raw_objects) cache->raw_objects = std::make_unique<RawObjectIndex>(source);
+  return cache->raw_objects->stream_data(number);
+}
+
 // ToUnicode streams are indirect objects, so only a reference is honoured.
+// Fonts that share one map read it once per call.
 std::optional<CodeTextMap> load_tounicode(const Document& doc, const Dictionary& font,
-                                          std::string_view source) {
+                                          std::string_view source, FontCache* cache) {
   const Object* entry = font.find("ToUnicode");
   if (!entry || !entry->is(ObjectKind::Reference)) return std::nullopt;
-  if (const Stream* stream = stream_by_reference(doc, entry)) {
-    std::string data = stream_data(doc, *stream);
-    if (!data.empty()) return parse_tounicode(data);
-  }
+  if (const Stream* stream = stream_by_reference(doc, entry))
+    if (auto map = tounicode_of_stream(doc, *stream, cache)) return map;
   // Damaged files often lose the cross-reference entry of the CMap while the
   // object itself is intact in the file.
-  std::string_view raw = raw_stream_data(source, std::get<ObjectId>(entry->value).number);
+  std::string_view raw = raw_tounicode(source, std::get<ObjectId>(entry->value).number, cache);
   if (raw.empty()) return std::nullopt;
   return parse_tounicode(raw);
 }
@@ -161,11 +176,11 @@ void set_style(std::string_view name, uint32_t flags, FontRecord& record) {
 
 }  // namespace
 
-FontRecord load_font(const Document& doc, const Dictionary& font, std::string_view source) {
+FontRecord load_font(const Document& doc, const Dictionary& font, std::string_view source, FontCache* cache) {
   FontRecord record;
   auto subtype = as_name(font.find("Subtype"));
   record.two_byte = subtype && *subtype == "Type0";
-  record.tounicode = load_tounicode(doc, font, source);
+  record.tounicode = load_tounicode(doc, font, source, cache);
   if (!record.two_byte) record.encoding = differences_encoding(doc, font);
   load_widths(doc, font, record);
   if (record.two_byte) load_cid_decoding(doc, font, record);
@@ -184,9 +199,10 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
 std::shared_ptr<const FontRecord> cached_font(const Document& doc, const Dictionary& font, std::string_view source,
                                               FontCache* cache) {
   if (!cache) return std::make_shared<const FontRecord>(load_font(doc, font, source));
-  auto& slot = (*cache)[&font];
-  if (!slot) slot = std::make_shared<const FontRecord>(load_font(doc, font, source));
-  return slot;
+  if (auto known = cache->fonts.find(&font); known != cache->fonts.end()) return known->second;
+  auto record = std::make_shared<const FontRecord>(load_font(doc, font, source, cache));
+  cache->fonts.emplace(&font, record);
+  return record;
 }
 
 PageFontMap load_page_fonts(const Document& doc, ObjectId page, std::string_view source, FontCache* cache) {

@@ -11,8 +11,10 @@
 namespace quirelle {
 
 // `source` is the complete file; only the raw ToUnicode fallback reads it,
-// for ToUnicode streams the object table does not hold.
-FontRecord load_font(const Document& doc, const Dictionary& font, std::string_view source);
+// for ToUnicode streams the object table does not hold. With a cache, what
+// fonts share (a ToUnicode map, the file's index of objects) is read once.
+FontRecord load_font(const Document& doc, const Dictionary& font, std::string_view source,
+                     FontCache* cache = nullptr);
 
 // The font of `font`, taken from the cache when it was loaded before and
 // stored there when not; without a cache, loaded afresh.

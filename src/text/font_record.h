@@ -15,6 +15,7 @@
 #include "document/resource_name_hash.h"
 #include "text/character_collections.h"
 #include "text/predefined_cmaps.h"
+#include "text/raw_stream_data.h"
 #include "text/tounicode.h"
 
 namespace quirelle {
@@ -54,8 +55,14 @@ struct FontRecord {
 using PageFontMap =
     std::unordered_map<std::string, std::shared_ptr<const FontRecord>, ResourceNameHash, std::equal_to<>>;
 
-// Fonts already loaded during one call, by font dictionary: a document of
-// thousands of pages loads each font once instead of once per page.
-using FontCache = std::unordered_map<const Dictionary*, std::shared_ptr<const FontRecord>>;
+// What one call has already loaded: fonts by font dictionary, so a document
+// of thousands of pages loads each font once instead of once per page, and
+// ToUnicode maps by stream, so fonts that share one map read it once.
+struct FontCache {
+  std::unordered_map<const Dictionary*, std::shared_ptr<const FontRecord>> fonts;
+  std::unordered_map<const Stream*, std::shared_ptr<const CodeTextMap>> tounicode;
+  std::unique_ptr<RawObjectIndex> raw_objects;  // made when a ToUnicode is looked for in the file
+  size_t size() const { return fonts.size(); }
+};
 
 }  // namespace quirelle

@@ -17,11 +17,12 @@ struct FormWalk {
   FormVisits forms;
   std::unordered_map<uint64_t, LazyFonts> fonts;  // of each form entered, by object key
   ShownText shown;  // one buffer for every show of the walk
+  FontCache* cache = nullptr;  // the page's: a font forms share is loaded once
 };
 
 LazyFonts& form_fonts(FormWalk& walk, ObjectId id, const DecodedForm& form) {
   auto [it, inserted] = walk.fonts.try_emplace(object_key(id));
-  if (inserted && form.resources) it->second = resource_fonts(walk.doc, *form.resources, walk.source);
+  if (inserted && form.resources) it->second = resource_fonts(walk.doc, *form.resources, walk.source, walk.cache);
   return it->second;
 }
 
@@ -98,7 +99,7 @@ void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, co
 
 void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
                      Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out, PageWork* work) {
-  FormWalk walk{doc, source, out, {}, {}, {}};
+  FormWalk walk{doc, source, out, {}, {}, {}, fonts.cache};
   walk_operations(walk, ops, fonts, xobjects, ctm, depth);
   if (!work) return;
   work->bytes += max_form_bytes - walk.forms.bytes_left;

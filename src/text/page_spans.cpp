@@ -120,7 +120,8 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
     context.work->bytes += content.value->size();
     context.work->operations += ops.ops.size();
   }
-  LazyFonts fonts = page_fonts(doc, page, source, context.fonts);
+  FontCache own_fonts;  // a call about one page still reads a shared font or map once
+  LazyFonts fonts = page_fonts(doc, page, source, context.fonts ? context.fonts : &own_fonts);
   std::vector<Span> spans = operation_spans(ops, fonts);
   if (with_forms) {
     const PageResources resources = page_resource_dicts(doc, page);

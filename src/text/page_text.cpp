@@ -6,6 +6,7 @@
 #include "text/bidi.h"
 #include "text/bidi_line.h"
 #include "text/page_spans.h"
+#include "text/page_turn.h"
 #include "text/reader_page_text.h"
 #include "text/reading_order.h"
 #include "text/vertical_spans.h"
@@ -99,6 +100,7 @@ std::string ordered_text(const std::vector<Span>& spans) {
 
 std::string page_text(const Document& doc, ObjectId page, std::string_view source, const PageContext& context) {
   std::vector<Span> spans = page_text_spans(doc, page, source, context);
+  turn_to_read(doc, page, spans);
   std::erase_if(spans, [](const Span& s) {
     return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
   });

@@ -92,6 +92,89 @@ TEST(FigureSelectionTest, figure_paths_keep_drawing_order) {
   for (size_t i = 0; i < figures[0].paths.size(); ++i) EXPECT_EQ(figures[0].paths[i].order, i);
 }
 
+// One word per line, from y `top` down `lines` lines 14 apart, x 280 to 320.
+std::vector<TextMark> text_lines(float top, int lines) {
+  std::vector<TextMark> text;
+  for (int i = 0; i < lines; ++i) text.push_back({280, 320, top - 14 * float(i)});
+  return text;
+}
+
+// A white box behind each of ten lines of text, 14 apart from y 700 down.
+std::string boxes_behind_lines() {
+  std::string content = "1 g\n";
+  for (int i = 0; i < 10; ++i) content += "72 " + std::to_string(694 - 14 * i) + " 460 12 re f\n";
+  return content;
+}
+
+TEST(FigureSelectionTest, backgrounds_and_frames_of_text_make_no_figure) {
+  // A grid of 5 rules down and 4 across (a table 400 x 80 from (100, 600)),
+  // its header row shaded.
+  std::string table = "0.8 g 100 664 400 16 re f 0 g\n";
+  for (int i = 0; i < 5; ++i) table += "100 " + std::to_string(600 + 20 * i) + " m 500 " + std::to_string(600 + 20 * i) + " l S\n";
+  for (int i = 0; i < 4; ++i) table += std::to_string(100 + 133 * i) + " 600 m " + std::to_string(100 + 133 * i) + " 680 l S\n";
+  std::vector<TextMark> cells;
+  for (int row = 0; row < 4; ++row)
+    for (int col = 0; col < 3; ++col) cells.push_back({150 + 133 * float(col), 170 + 133 * float(col), 610 + 20 * float(row)});
+  // Crop marks of an A5 page on A4 around its outline, with a rule under the
+  // running head and one over the foot.
+  std::string crops = "100 150 m 100 700 l 520 700 l 520 150 l h S 120 680 m 500 680 l S 120 170 m 500 170 l S\n";
+  for (float x : {100.0f, 520.0f})
+    for (float y : {150.0f, 700.0f}) {
+      const float out_x = x < 300 ? -25 : 5, out_y = y < 400 ? -25 : 5;
+      crops += std::to_string(x + out_x) + " " + std::to_string(y) + " m " + std::to_string(x + out_x + 20) + " " +
+               std::to_string(y) + " l S " + std::to_string(x) + " " + std::to_string(y + out_y) + " m " +
+               std::to_string(x) + " " + std::to_string(y + out_y + 20) + " l S\n";
+    }
+  // A shaded paragraph in a border of four thin rectangles, with three
+  // bullet discs drawn as curves before its lines.
+  std::string shaded = "0.9 g 72 400 468 100 re f 0 g 72 500 468 1 re f 72 399 468 1 re f 72 400 1 100 re f "
+                       "539 400 1 100 re f\n";
+  for (int i = 0; i < 3; ++i) {
+    const std::string y = std::to_string(480 - 14 * i);
+    shaded += "80 " + y + " m 80 " + y + " 84 " + y + " 84 " + y + " c 84 " + y + " 80 " + y + " 80 " + y +
+              " c f\n";
+  }
+  const struct {
+    const char* what;
+    std::string content;
+    std::vector<TextMark> text;
+    size_t figures;
+  } cases[] = {
+      {"white boxes behind lines", boxes_behind_lines(), text_lines(700, 10), 0},
+      {"the same boxes without text are a drawing", boxes_behind_lines(), {}, 1},
+      {"ruled table with a shaded header", table, cells, 0},
+      {"crop marks, page outline and rules", crops, text_lines(650, 30), 0},
+      {"shaded paragraph with a border and bullets", shaded, text_lines(485, 7), 0},
+      {"a chart next to a shaded paragraph", shaded + bar_chart(200, 5, true), text_lines(485, 7), 1},
+  };
+  for (const auto& c : cases) {
+    const auto figures = select_figures(paths_of(c.content), c.text);
+    EXPECT_EQ(figures.size(), c.figures) << c.what;
+  }
+}
+
+TEST(FigureSelectionTest, roles_of_paths) {
+  const auto paths = paths_of(
+      "100 100 50 20 re f\n"                            // an empty box
+      "100 200 50 20 re f\n"                            // a box with text in it
+      "150 200 50 20 re S\n"                            // an empty cell beside it
+      "100 300 m 300 300 l S\n"                         // a rule
+      "100 400 m 150 450 l 200 400 l S\n"               // slanted lines
+      "100 500 m 100 520 130 540 150 500 c S\n"         // a curve inside its box
+      "100 600 m 190 600 l 200 610 200 610 200 620 c 200 650 l 100 650 l h f\n");  // a rounded box
+  // A word in the second box, and one written across the first.
+  const std::vector<TextMark> text = {{110, 140, 210}, {90, 160, 110}};
+  EXPECT_EQ(path_roles(paths, text),
+            (std::vector<PathRole>{PathRole::box, PathRole::text_frame, PathRole::text_frame, PathRole::rule,
+                                   PathRole::drawing, PathRole::drawing, PathRole::box}));
+}
+
+TEST(FigureSelectionTest, charts_side_by_side_are_two_figures) {
+  std::string right;
+  for (int i = 0; i < 6; ++i) right += std::to_string(400 + 20 * i) + " 500 10 60 re f\n";
+  EXPECT_EQ(select_figures(paths_of(bar_chart(500, 5, true) + right)).size(), 2u);
+}
+
 TEST(FigureLabelTest, labels_near_the_box) {
   const FigureRegion figure{{}, 560, 500, 100, 190};
   auto span = [](float x, float y, float width, float size) {

@@ -29,7 +29,17 @@ TEST(ReadingOrderTest, ColumnsAreReadOneAfterTheOther) {
   }
 }
 
-TEST(ReadingOrderTest, HeadingAboveColumnsNeedsARowGap) {
+// The left column's indices in `order` all come before the right column's.
+void expect_columns_in_turn(const std::vector<uint32_t>& order, const std::vector<Box>& boxes, float gutter) {
+  bool right_seen = false;
+  for (uint32_t i : order) {
+    const bool right = boxes[i].x0 > gutter;
+    EXPECT_FALSE(right_seen && !right && boxes[i].x1 < gutter) << "left box " << i << " after the right column";
+    right_seen = right_seen || right;
+  }
+}
+
+TEST(ReadingOrderTest, HeadingAboveColumnsComesFirstWithOrWithoutARowGap) {
   // Gap between the heading's bottom and the first line's top: 14 >= max(1.2 * 10, 6).
   auto boxes = two_columns();
   boxes.push_back(word(72, 724, 430));
@@ -38,12 +48,79 @@ TEST(ReadingOrderTest, HeadingAboveColumnsNeedsARowGap) {
   EXPECT_EQ(order[1], 0u);
   EXPECT_EQ(order[2], 2u);  // then the left column
 
-  // A gap of 4 allows no cut at all: one leaf read line by line across both columns.
+  // A gap of 4 allows no row cut: the heading, crossing the gutter, still
+  // comes first and the columns are read one after the other.
   boxes.back() = word(72, 714, 430);
   order = reading_order(boxes, 10);
   EXPECT_EQ(order[0], 20u);
   EXPECT_EQ(order[1], 0u);
-  EXPECT_EQ(order[2], 1u);
+  EXPECT_EQ(order[2], 2u);
+  expect_columns_in_turn(order, boxes, 287);
+}
+
+TEST(ReadingOrderTest, NarrowGuttersAndFullWidthBlocksBetweenColumns) {
+  const struct {
+    const char* what;
+    float gutter;
+    float size;
+  } cases[] = {{"8-point gutter, 10-point text", 8, 10}, {"10-point gutter, 11-point text", 10, 11},
+               {"9-point gutter, 12-point text", 9, 12}};
+  for (const auto& c : cases) {
+    // A title, two columns of ten lines, a full-width figure, two more
+    // columns of five lines; every vertical gap is 2 points.
+    std::vector<Box> boxes;
+    const float width = 200, right_x = 72 + width + c.gutter, step = c.size + 2;
+    float y = 700;
+    boxes.push_back(word(72, y, 2 * width + c.gutter, c.size));  // 0: title
+    y -= step;
+    for (int i = 0; i < 10; ++i, y -= step) {
+      boxes.push_back(word(72, y, width, c.size));
+      boxes.push_back(word(right_x, y, width, c.size));
+    }
+    boxes.push_back({72, 72 + 2 * width + c.gutter, y - 100, y + c.size});  // 21: figure
+    y -= 100 + step;
+    for (int i = 0; i < 5; ++i, y -= step) {
+      boxes.push_back(word(72, y, width, c.size));
+      boxes.push_back(word(right_x, y, width, c.size));
+    }
+    const auto order = reading_order(boxes, c.size);
+    std::vector<uint32_t> expected = {0};
+    for (uint32_t i = 1; i <= 20; i += 2) expected.push_back(i);  // upper left column
+    for (uint32_t i = 2; i <= 20; i += 2) expected.push_back(i);  // upper right column
+    expected.push_back(21);
+    for (uint32_t i = 22; i <= 30; i += 2) expected.push_back(i);
+    for (uint32_t i = 23; i <= 31; i += 2) expected.push_back(i);
+    EXPECT_EQ(order, expected) << c.what;
+  }
+}
+
+TEST(ReadingOrderTest, ParagraphGapsAcrossBothColumnsDoNotCutThem) {
+  // A 10-point gutter and a 12-point paragraph gap at the same height in
+  // both columns: the columns are still read one after the other.
+  std::vector<Box> boxes;
+  for (int line = 0; line < 10; ++line) {
+    const float y = 700 - 12 * float(line) - (line >= 5 ? 14 : 0);
+    boxes.push_back(word(72, y, 200));
+    boxes.push_back(word(282, y, 200));
+  }
+  expect_columns_in_turn(reading_order(boxes, 10), boxes, 277);
+}
+
+TEST(ReadingOrderTest, AColumnStartingLowDownIsStillAColumnButBulletsAreNot) {
+  // The right column starts beside the left column's last lines (below a
+  // figure): too little overlap for the plain column cut.
+  std::vector<Box> boxes;
+  for (int line = 0; line < 12; ++line) boxes.push_back(word(72, 700 - 12 * float(line), 200));
+  for (int line = 0; line < 6; ++line) boxes.push_back(word(296, 580 - 12 * float(line), 200));
+  expect_columns_in_turn(reading_order(boxes, 10), boxes, 284);
+
+  // Bullets 9 points left of their items, item by item.
+  std::vector<Box> list;
+  for (int item = 0; item < 5; ++item) {
+    list.push_back(word(72, 700 - 12 * float(item), 4));
+    list.push_back(word(85, 700 - 12 * float(item), 300));
+  }
+  EXPECT_EQ(reading_order(list, 10), (std::vector<uint32_t>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9}));
 }
 
 TEST(ReadingOrderTest, SmallPartsAreNeverColumns) {

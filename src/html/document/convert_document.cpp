@@ -19,6 +19,7 @@
 #include "html/document/repair_passes.h"
 #include "html/page/render_page.h"
 #include "text/page_spans.h"
+#include "text/page_turn.h"
 
 namespace quirelle {
 namespace {
@@ -72,6 +73,7 @@ std::vector<PageItem> read_pages(const Document& doc, std::string_view source, S
       if (!page_may_start(budget, i)) continue;
       PageWork work;
       items[i].spans = page_text_spans(doc, pages[i], source, {&caches.local(), streams, &work});
+      items[i].turn = turn_to_read(doc, pages[i], items[i].spans);
       charge_page(budget, i, work);
     }
   });

@@ -120,10 +120,16 @@ bool number_starts_caption(std::string_view text) {
 bool continues_caption(const TextLine& label, const TextLine& line, std::string_view text, float prev_y,
                        float body_size) {
   const float drop = prev_y - line.y;
-  return drop >= -line.size && drop <= caption_line_gap_em * line.size &&
-         line.x0 - label.x0 <= caption_max_indent_em * line.size && !classify_heading(line, body_size) &&
+  const float centre_shift = std::fabs((line.x0 + line.x_end) - (label.x0 + label.x_end)) / 2;
+  const bool aligned = line.x0 - label.x0 <= caption_max_indent_em * line.size ||
+                       (line.x_end < label.x_end && centre_shift <= caption_centre_em * line.size);
+  return drop >= -line.size && drop <= caption_line_gap_em * line.size && aligned &&
+         !classify_heading(line, body_size) &&
          list_marker(text) == ListMarker::none && !parse_caption_label(text);
 }
+
+// Added to the distance of an image or figure beside the caption's column.
+constexpr float other_column_distance = 10'000;
 
 float vertical_distance(const VerticalExtent& extent, float y) {
   if (extent.bottom > y) return extent.bottom - y;
@@ -136,13 +142,17 @@ struct Nearest {
   float distance = 0;
 };
 
-// The extent with an empty slot nearest to `y`; the earliest on equal distance.
+// The extent with an empty slot nearest to `y`; the earliest on equal
+// distance. One beside the caption's span [left, right] counts as farther
+// than any that overlaps it.
 std::optional<Nearest> nearest_free(std::span<const VerticalExtent> extents,
-                                    std::span<const std::optional<FigureCaption>> slots, float y) {
+                                    std::span<const std::optional<FigureCaption>> slots, float y, float left,
+                                    float right) {
   std::optional<Nearest> best;
   for (size_t i = 0; i < std::min(extents.size(), slots.size()); ++i) {
     if (slots[i]) continue;
-    const float distance = vertical_distance(extents[i], y);
+    const bool beside = !(extents[i].left < right && left < extents[i].right);
+    const float distance = vertical_distance(extents[i], y) + (beside ? other_column_distance : 0);
     if (!best || distance < best->distance) best = Nearest{i, distance};
   }
   return best;
@@ -212,9 +222,10 @@ std::optional<std::string> attach_figure_caption(std::string_view number, std::s
                                                  float caption_y, std::span<const VerticalExtent> images,
                                                  std::span<std::optional<FigureCaption>> image_slots,
                                                  std::span<const VerticalExtent> figures,
-                                                 std::span<std::optional<FigureCaption>> figure_slots) {
-  const std::optional<Nearest> image = nearest_free(images, image_slots, caption_y);
-  const std::optional<Nearest> figure = nearest_free(figures, figure_slots, caption_y);
+                                                 std::span<std::optional<FigureCaption>> figure_slots,
+                                                 float caption_left, float caption_right) {
+  const std::optional<Nearest> image = nearest_free(images, image_slots, caption_y, caption_left, caption_right);
+  const std::optional<Nearest> figure = nearest_free(figures, figure_slots, caption_y, caption_left, caption_right);
   if (!image && !figure)
     return "<figure id=\"fig-" + std::string(number) + "\"><figcaption>" + std::string(caption_html) +
            "</figcaption></figure>";
@@ -240,7 +251,7 @@ CaptionPlacement place_captions(std::span<const TextLine> lines, std::span<const
         record.kind == CaptionKind::table
             ? attach_table_caption(record.number, caption->html, label.y, tables, table_slots)
             : attach_figure_caption(record.number, caption->html, label.y, images, image_slots, figures,
-                                    figure_slots);
+                                    figure_slots, label.x0, label.x_end);
     if (standalone) placement.standalone.push_back(CaptionElement{label.x0, label.y, std::move(*standalone)});
   }
   return placement;

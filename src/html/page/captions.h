@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -35,9 +36,14 @@ inline constexpr float caption_small_ratio = 0.75f;
 inline constexpr size_t caption_fragment_max_chars = 3;
 // A continuation line lies at most caption_line_gap_em of its own size below
 // the previous caption line and at most one size above it (both <=), and is
-// indented at most caption_max_indent_em sizes from the label line (<=).
+// indented at most caption_max_indent_em sizes from the label line (<=), or
+// centred under it.
 inline constexpr float caption_line_gap_em = 1.8f;
 inline constexpr float caption_max_indent_em = 0.6f;
+// A line of a centred caption is indented further, but ends before the
+// label line does and its middle lies within this many of its sizes of the
+// label line's middle (<=).
+inline constexpr float caption_centre_em = 1;
 
 enum class CaptionKind : uint8_t { table = 0, figure = 1 };
 
@@ -59,10 +65,13 @@ struct FigureCaption {
   std::string html;
 };
 
-// Vertical extent of an image or a vector figure; top > bottom.
+// Extent of an image or a vector figure; top > bottom. Left and right are
+// unbounded when not known.
 struct VerticalExtent {
   float top = 0;
   float bottom = 0;
+  float left = -std::numeric_limits<float>::infinity();
+  float right = std::numeric_limits<float>::infinity();
 };
 
 struct AssembledCaption {
@@ -97,15 +106,20 @@ std::vector<CaptionRecord> find_captions(std::span<const TextLine> lines, std::s
 std::optional<AssembledCaption> assemble_caption(const CaptionRecord& caption, std::span<const TextLine> lines,
                                                  const std::vector<bool>& consumed, float body_size);
 
-// Gives a figure caption (label line baseline `caption_y`) to the nearest
-// image or vector figure whose slot is empty, the image on equal distance.
+// Gives a figure caption (label line baseline `caption_y`, spanning
+// `caption_left` to `caption_right`) to the nearest image or vector figure
+// whose slot is empty, the image on equal distance. Images and figures in
+// the caption's column, overlapping it across the page, come before any
+// other.
 // Returns nothing when a slot took it, otherwise the caption as a standalone
 // figure element.
 std::optional<std::string> attach_figure_caption(std::string_view number, std::string_view caption_html,
                                                  float caption_y, std::span<const VerticalExtent> images,
                                                  std::span<std::optional<FigureCaption>> image_slots,
                                                  std::span<const VerticalExtent> figures,
-                                                 std::span<std::optional<FigureCaption>> figure_slots);
+                                                 std::span<std::optional<FigureCaption>> figure_slots,
+    float caption_left = -std::numeric_limits<float>::infinity(),
+    float caption_right = std::numeric_limits<float>::infinity());
 
 // The page's whole caption step: finds, assembles and attaches every caption.
 // Slots run parallel to `tables`, `images` and `figures` and are filled at

@@ -1,6 +1,7 @@
 #include "html/page/render_page.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 #include "document/access.h"
@@ -11,10 +12,12 @@
 #include "extract/table_html.h"
 #include "extract/table_rules.h"
 #include "html/page/blocks.h"
+#include "html/page/baselines.h"
 #include "html/page/build_lines.h"
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
+#include "html/page/turned_text.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
 #include "img/figures.h"
@@ -29,6 +32,13 @@ namespace {
 // the reading-order sort.
 constexpr float min_element_width_pt = 0.1f;
 
+// A region whose text holds at least prose_min_lines lines of at least
+// prose_line_words words each (both compared with >=), with at least half
+// of its words in such lines, reads as paragraphs: it is text on a
+// background, not a figure.
+constexpr size_t prose_min_lines = 3;
+constexpr size_t prose_line_words = 6;
+
 // What the page draws besides text.
 struct PageMedia {
   std::vector<ImagePlacement> images;
@@ -37,7 +47,10 @@ struct PageMedia {
   PageRules rules;  // the ruling lines of the paths, for the tables
 };
 
-enum class ElementKind { text, table, image, figure, caption };
+// A caption_line is a line a caption took: it writes nothing (its caption
+// goes with the figure, image or table) but keeps its place on the page, so
+// that the gap it fills does not read as a break across every column.
+enum class ElementKind { text, table, image, figure, caption, caption_line };
 
 struct Element {
   ElementKind kind;
@@ -65,6 +78,20 @@ void write_title(std::vector<TextLine>& lines, float body_size, std::string& htm
   lines = std::move(rest);
 }
 
+// Where the spans are drawn: the horizontal extent of each and the height
+// of its middle, half its size above the baseline.
+std::vector<TextMark> text_marks(const std::vector<Span>& spans) {
+  std::vector<TextMark> marks;
+  marks.reserve(spans.size());
+  for (const Span& s : spans) {
+    const float length = effective_width(s), up = s.size / 2;
+    const float c = std::cos(s.angle), d = std::sin(s.angle);
+    const float end = s.x + length * c;
+    marks.push_back({std::min(s.x, end) - up * d, std::max(s.x, end) - up * d, s.y + length / 2 * d + up * c});
+  }
+  return marks;
+}
+
 // The page's images, vector figures and ruling lines, read from one
 // decoding of its content.
 PageMedia read_media(const RenderContext& context, const PageItem& item) {
@@ -78,14 +105,19 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   const PageResources resources = page_resource_dicts(doc, item.page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   DecodeCache cache;
-  collect_images(doc, ops, xobjects, identity_matrix, media.images, cache, 0, context.images);
+  collect_images(doc, ops, xobjects, item.turn, media.images, cache, 0, context.images);
   if (ops.ops.size() > max_figure_page_operations) return media;
   const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
   std::vector<VectorPath> paths;
-  collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
+  PaintState start;
+  start.ctm = item.turn;
+  collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
   media.rules = rules_from_paths(paths);
-  media.figures = select_figures(std::move(paths));
-  if (!media.figures.empty()) media.page_width = figure_page_width(doc, *page);
+  media.figures = select_figures(std::move(paths), text_marks(item.spans));
+  // A page turned a quarter round is read across its height.
+  const bool quarter_turn = item.turn[0] == 0;
+  if (!media.figures.empty())
+    media.page_width = quarter_turn ? figure_page_height(doc, *page) : figure_page_width(doc, *page);
   return media;
 }
 
@@ -123,6 +155,30 @@ bool line_is_figure_text(const TextLine& line, const std::vector<FigureRegion>& 
   return (inside || small_near) && !classify_heading(line, body_size);
 }
 
+size_t word_count(const TextLine& line) {
+  size_t words = 0;
+  bool in_word = false;
+  for (const TextRun& run : line.runs)
+    for (char c : run.text) {
+      const bool space = c == ' ';
+      words += !space && !in_word;
+      in_word = !space;
+    }
+  return words;
+}
+
+// Whether the lines inside the figure's box read as paragraphs.
+bool holds_prose(const FigureRegion& f, const std::vector<TextLine>& lines) {
+  size_t words = 0, prose_words = 0, prose_lines = 0;
+  for (const TextLine& line : lines) {
+    if (!in_box(f, (line.x0 + line.x_end) / 2, line.y, figure_text_margin_pt)) continue;
+    const size_t n = word_count(line);
+    words += n;
+    if (n >= prose_line_words) prose_words += n, ++prose_lines;
+  }
+  return prose_lines >= prose_min_lines && 2 * prose_words >= words;
+}
+
 std::string figure_element(std::string_view media, const std::optional<FigureCaption>& caption) {
   if (!caption) return "<figure>" + std::string(media) + "</figure>";
   return "<figure id=\"fig-" + caption->number + "\">" + std::string(media) + "<figcaption>" + caption->html +
@@ -156,6 +212,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
   if (index == 0) write_title(lines, body, html);
 
+  std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
   std::vector<std::string> svgs;
   if (!media.figures.empty()) {
     const std::vector<Span> labels = figure_text(item.spans, media.figures, body);
@@ -163,17 +220,11 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       svgs.push_back(figure_svg(f, figure_labels(f, labels), media.page_width));
   }
 
-  float text_left = 0, text_right = 1.0f;
-  if (!lines.empty()) {
-    text_left = lines.front().x0, text_right = lines.front().x_end;
-    for (const TextLine& l : lines) text_left = std::min(text_left, l.x0), text_right = std::max(text_right, l.x_end);
-  }
-
   std::vector<std::optional<TableCaption>> table_slots(tables.size());
   std::vector<std::optional<FigureCaption>> image_slots(media.images.size()), figure_slots(media.figures.size());
   std::vector<VerticalExtent> image_extents, figure_extents;
-  for (const ImagePlacement& i : media.images) image_extents.push_back({i.top, i.bottom});
-  for (const FigureRegion& f : media.figures) figure_extents.push_back({f.top, f.bottom});
+  for (const ImagePlacement& i : media.images) image_extents.push_back({i.top, i.bottom, i.left, i.right});
+  for (const FigureRegion& f : media.figures) figure_extents.push_back({f.top, f.bottom, f.left, f.right});
   const CaptionPlacement captions = place_captions(lines, tables, table_slots, image_extents, image_slots,
                                                    figure_extents, figure_slots, body);
 
@@ -181,10 +232,10 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   std::vector<Box> boxes;
   for (size_t i = 0; i < lines.size(); ++i) {
     const TextLine& l = lines[i];
-    if ((i < captions.consumed.size() && captions.consumed[i]) || line_is_figure_text(l, media.figures, body) ||
-        in_any_table_band(tables, l.y, l.x0, l.x_end, body))
+    const bool caption_line = i < captions.consumed.size() && captions.consumed[i];
+    if (!caption_line && (line_is_figure_text(l, media.figures, body) || in_any_table_band(tables, l.y, l.x0, l.x_end, body)))
       continue;
-    elements.push_back({ElementKind::text, i});
+    elements.push_back({caption_line ? ElementKind::caption_line : ElementKind::text, i});
     boxes.push_back({l.x0, std::max(l.x_end, l.x0 + min_element_width_pt), l.y, l.y + std::max(l.size, 1.0f)});
   }
   for (size_t t = 0; t < tables.size(); ++t) {
@@ -193,7 +244,9 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   }
   for (size_t i = 0; i < media.images.size(); ++i) {
     elements.push_back({ElementKind::image, i});
-    boxes.push_back({text_left, text_right, media.images[i].top - 1, media.images[i].top + 1});
+    // Its own box, so that it falls between the blocks of its column.
+    const ImagePlacement& p = media.images[i];
+    boxes.push_back({p.left, std::max(p.right, p.left + min_element_width_pt), p.bottom, p.top});
   }
   for (size_t f = 0; f < media.figures.size(); ++f) {
     const FigureRegion& r = media.figures[f];
@@ -218,6 +271,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       pending.push_back(lines[element.index]);
       continue;
     }
+    if (element.kind == ElementKind::caption_line) continue;
     flush();
     switch (element.kind) {
       case ElementKind::table:
@@ -236,10 +290,17 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
         html += captions.standalone[element.index].html;
         break;
       case ElementKind::text:
+      case ElementKind::caption_line:
         break;
     }
   }
   flush();
+  // Turned text outside the figures (whose labels their SVG shows), read
+  // upright after the page's text.
+  for (const std::vector<Span>& turned : turned_text_upright(item.spans, [&](const Span& s) {
+         return !in_any_box(media.figures, s.x, s.y, figure_label_margin_pt);
+       }))
+    render_blocks(build_lines(turned, context.no_links), body, context.title_size, html);
   // Vertical writing, column by column, after the page's horizontal text.
   if (const std::vector<Span> columns = columns_as_lines(item.spans); !columns.empty())
     render_blocks(build_lines(columns, context.no_links), body, context.title_size, html);

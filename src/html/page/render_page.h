@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/access.h"
 #include "document/document.h"
 #include "document/stream_cache.h"
 #include "html/page/link_target.h"
@@ -24,6 +25,9 @@ struct PageItem {
   uint32_t page_number = 0;  // from 1
   std::vector<Span> spans;   // the page's text, forms included
   bool read = true;          // false: past the work budget, the page shows nothing
+  // User space to the space the reader sees, which the spans are already
+  // in: a turned page (page_turn.h) draws its images and paths through it.
+  Matrix turn = identity_matrix;
 };
 
 // What every page rendering of one conversion shares, read-only.

@@ -233,6 +233,28 @@ TEST(CaptionsTest, FigureCaptionGoesToTheNearestFreeImageOrFigure) {
   }
 }
 
+TEST(CaptionsTest, CaptionsGoToTheImageOfTheirColumnAndTakeTheirCentredLines) {
+  // Two images side by side; the caption under the right one (x 320 to
+  // 500) lies nearer the left one's bottom, and still goes to the right one.
+  const std::vector<VerticalExtent> images = {{600, 400, 72, 280}, {600, 410, 320, 500}};
+  std::vector<std::optional<FigureCaption>> image_slots(2), figure_slots;
+  EXPECT_FALSE(attach_figure_caption("2", "Figure 2: right", 390, images, image_slots, {}, figure_slots, 320, 500));
+  EXPECT_FALSE(image_slots[0]);
+  ASSERT_TRUE(image_slots[1]);
+  // Without a column to go by, the nearer one wins.
+  std::vector<std::optional<FigureCaption>> free_slots(2);
+  EXPECT_FALSE(attach_figure_caption("2", "Figure 2: right", 390, images, free_slots, {}, figure_slots));
+  EXPECT_TRUE(free_slots[0]);
+
+  // A centred caption's second line is indented but ends before the first.
+  std::vector<TextLine> lines = {text("Figure 1: A centred caption set on", 500), text("two lines.", 488, 230)};
+  lines[1].x_end = 320;
+  const std::optional<AssembledCaption> caption =
+      assemble_caption(CaptionRecord{0, CaptionKind::figure, "1"}, lines, std::vector<bool>(2), body);
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->html, "Figure 1: A centred caption set on two lines.");
+}
+
 TEST(CaptionsTest, CaptionBelowAnImageFillsItsSlot) {
   Page page{{text("Body text of the page.", 700), text("Figure 2: Accuracy of the model", 390)}, {{600, 400}}};
   const CaptionPlacement placement = page.place();

@@ -1,0 +1,32 @@
+#pragma once
+// Pages a reader turns to read: a page shown a quarter or half turn round
+// (its Rotate entry), or one whose text is drawn turned. Their spans are
+// moved into the frame the reader sees, where lines run left to right, so
+// that lines, columns and tables are found as on any upright page.
+
+#include <vector>
+
+#include "document/access.h"
+#include "text/span.h"
+
+namespace quirelle {
+
+// A page is turned for its text when more than this share of its
+// characters (compared with >) run a quarter or half turn round, each
+// within max_upright_angle of that direction.
+inline constexpr float turned_text_share = 0.5f;
+
+// Page user space to the space the reader sees (the identity for an
+// upright page): the page's Rotate entry (inherited, multiples of 90
+// degrees clockwise) first, then the quarter or half turn that sets most of
+// the text upright. `spans` are the page's spans in user space.
+Matrix reading_turn(const Document& doc, ObjectId page, const std::vector<Span>& spans);
+
+// Moves the spans by `turn`: their start, and their direction, which is
+// upright (0) when within max_upright_angle of it.
+void turn_spans(std::vector<Span>& spans, const Matrix& turn);
+
+// Turns the page's spans into the reader's frame; returns the turn.
+Matrix turn_to_read(const Document& doc, ObjectId page, std::vector<Span>& spans);
+
+}  // namespace quirelle
