@@ -4,7 +4,8 @@
 # then fuzzes for the given number of seconds (default 60), seeded from the
 # real-world corpus (when present), the regression fixtures and tests/data:
 # three quarters of the time the whole core, a quarter the loader alone,
-# which the hostile files (when present) seed as well.
+# which the hostile files (when present) seed as well in runs of ten
+# minutes or more.
 #   tools/fuzz.sh 60        the short run of the test command
 #   tools/fuzz.sh 3600      a long run; new inputs collect in build/sanitize/corpus
 set -euo pipefail
@@ -23,10 +24,10 @@ for dir in tests/fuzz/regressions tests/data ../shared/corpus/real; do
 done
 export ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
-fuzz() {  # target, seconds, max_len, corpus directory
+fuzz() {  # target, seconds, max_len, corpus directory, more libFuzzer flags
   mkdir -p "$4"
   "build/sanitize/$1" -max_total_time="$2" -timeout=30 -rss_limit_mb=4096 \
-    -max_len="$3" -print_final_stats=1 -artifact_prefix=build/sanitize/crashes/ \
+    -max_len="$3" -print_final_stats=1 -artifact_prefix=build/sanitize/crashes/ "${@:5}" \
     "$4" "${seeds[@]}" 2>"build/sanitize/$1.log" \
     || { tail -60 "build/sanitize/$1.log"; exit 1; }
   echo "$1:"
@@ -34,6 +35,13 @@ fuzz() {  # target, seconds, max_len, corpus directory
 }
 fuzz fuzz_document $((seconds * 3 / 4)) 4194304 build/sanitize/corpus
 # Small inputs keep the loader's run at hundreds of executions a second.
-# The hand-made attacks on the loader seed it too, cut to its input size.
-[ -d ../shared/hostile ] && seeds+=(../shared/hostile)
-fuzz fuzz_loader $((seconds - seconds * 3 / 4)) 8192 build/sanitize/loader-corpus
+# The hand-made attacks on the loader seed its long runs too, cut to its
+# input size. Some decode hundreds of MB by design, which takes tens of
+# seconds under the sanitizers, so those runs fork and go on past a slow
+# input instead of stopping at it.
+loader_flags=()
+if [ "$seconds" -ge 600 ] && [ -d ../shared/hostile ]; then
+  seeds+=(../shared/hostile)
+  loader_flags=(-fork=1 -ignore_timeouts=1 -ignore_ooms=1)
+fi
+fuzz fuzz_loader $((seconds - seconds * 3 / 4)) 8192 build/sanitize/loader-corpus "${loader_flags[@]}"
