@@ -14,6 +14,7 @@
 #include "document/stream_filters.h"
 #include "document/work_budget.h"
 #include "document/xobjects.h"
+#include "img/image_report_hidden.h"
 #include "text/utf8.h"
 
 namespace quirelle {
@@ -215,6 +216,7 @@ struct ReportWalk {
   uint32_t page;
   std::vector<ImageReportEntry>& report;
   PaletteCache& palettes;
+  const HiddenGroups& hidden;
   FormVisits forms;
   std::unordered_set<uint64_t> xobjects_seen;
   // Inline images by their operands, which stay put while the walk keeps a
@@ -233,11 +235,32 @@ void add_entry(ReportWalk& walk, ImageReportEntry entry) {
 void walk_operations(ReportWalk& walk, const Operations& ops, const XObjectMap& xobjects,
                      const Dictionary* resources, int depth);
 
+// A form's content, seen where `xobjects` and `resources` are: its own names
+// win and the rest fall back to them.
+void walk_form(ReportWalk& walk, ObjectId id, const Stream& stream, const XObjectMap& xobjects,
+               const Dictionary* resources, int depth) {
+  const DecodedForm* form = enter_form(walk.doc, walk.forms, id, stream, depth);
+  if (!form) return;
+  walk_operations(walk, form->ops, xobjects_inside(*form, xobjects), form->resources ? form->resources : resources,
+                  depth + 1);
+  leave_form(walk.forms);
+}
+
+// A stream that `object` refers to; streams are always indirect.
+std::optional<DrawnXObject> referenced_stream(const Document& doc, const Object* object) {
+  if (!object || !object->is(ObjectKind::Reference)) return std::nullopt;
+  const ObjectId id = std::get<ObjectId>(object->value);
+  const Stream* stream = as_stream(resolve_object(doc, object));
+  if (!stream) return std::nullopt;
+  return DrawnXObject{id, stream};
+}
+
 void draw_xobject(ReportWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
                   const Dictionary* resources, int depth) {
   const auto drawn = drawn_xobject(walk.doc, operands, xobjects);
   if (!drawn) return;
   const Dictionary& dict = drawn->stream->dict;
+  if (hidden_by_optional_content(walk.doc, walk.hidden, dict)) return;
   const auto subtype = as_name(resolved_entry(walk.doc, dict, "Subtype"));
   if (subtype == "Image") {
     if (!walk.xobjects_seen.insert(object_key(drawn->id)).second) return;
@@ -246,12 +269,19 @@ void draw_xobject(ReportWalk& walk, std::span<const Object> operands, const XObj
     entry.data = Bytes::borrowed(drawn->stream->data.view());
     add_entry(walk, std::move(entry));
   } else if (subtype == "Form") {
-    const DecodedForm* form = enter_form(walk.doc, walk.forms, drawn->id, *drawn->stream, depth);
-    if (!form) return;
-    walk_operations(walk, form->ops, xobjects_inside(*form, xobjects), form->resources ? form->resources : resources,
-                    depth + 1);
-    leave_form(walk.forms);
+    walk_form(walk, drawn->id, *drawn->stream, xobjects, resources, depth);
   }
+}
+
+// "gs" with a soft mask: the mask's group is drawn too, images and all.
+void set_graphics_state(ReportWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
+                        const Dictionary* resources, int depth) {
+  auto name = operands.empty() ? std::nullopt : as_name(&operands[0]);
+  const Dictionary* states = name && resources ? dict_entry(walk.doc, *resources, "ExtGState") : nullptr;
+  const Dictionary* state = states ? as_dict(resolve_object(walk.doc, states->find(*name))) : nullptr;
+  const Dictionary* mask = state ? dict_entry(walk.doc, *state, "SMask") : nullptr;
+  const auto group = mask ? referenced_stream(walk.doc, mask->find("G")) : std::nullopt;
+  if (group) walk_form(walk, group->id, *group->stream, xobjects, resources, depth);
 }
 
 void inline_image(ReportWalk& walk, std::span<const Object> operands, const Dictionary* resources) {
@@ -272,6 +302,29 @@ void walk_operations(ReportWalk& walk, const Operations& ops, const XObjectMap& 
       draw_xobject(walk, ops.operands_of(op), xobjects, resources, depth);
     else if (op.op == "BI")
       inline_image(walk, ops.operands_of(op), resources);
+    else if (op.op == "gs")
+      set_graphics_state(walk, ops.operands_of(op), xobjects, resources, depth);
+  }
+}
+
+// The normal appearance a viewer draws for each shown annotation: the
+// stream itself, or the one its appearance state picks.
+void walk_annotations(ReportWalk& walk, const Dictionary& page) {
+  const Array* annotations = array_entry(walk.doc, page, "Annots");
+  if (!annotations) return;
+  for (const Object& item : annotations->items) {
+    if (walk.report.size() >= max_report_entries) return;
+    const Dictionary* annotation = as_dict(resolve_object(walk.doc, &item));
+    if (!annotation || annotation_hidden(walk.doc, *annotation)) continue;
+    const Dictionary* appearances = dict_entry(walk.doc, *annotation, "AP");
+    const Object* normal = appearances ? appearances->find("N") : nullptr;
+    if (const Dictionary* states = as_dict(resolve_object(walk.doc, normal))) {
+      auto state = as_name(resolved_entry(walk.doc, *annotation, "AS"));
+      normal = state ? states->find(*state) : nullptr;
+    }
+    const auto form = referenced_stream(walk.doc, normal);
+    if (form && !hidden_by_optional_content(walk.doc, walk.hidden, form->stream->dict))
+      walk_form(walk, form->id, *form->stream, XObjectMap{}, nullptr, 0);
   }
 }
 
@@ -290,17 +343,21 @@ std::vector<ImageReportEntry> extract_images(const Document& doc) {
   const auto& pages = page_list(doc);
   StreamCache streams;
   PaletteCache palettes;
+  const HiddenGroups hidden = hidden_groups(doc);
   WorkBudget budget(pages.size());
   for (size_t i = 0; i < pages.size() && report.size() < max_report_entries && page_may_start(budget, i); ++i) {
+    ReportWalk walk{doc, uint32_t(i + 1), report, palettes, hidden, {}, {}, {}, 0};
     PageWork work;
+    // A page without readable content may still show annotations.
     if (auto content = page_content_bytes(doc, pages[i], &streams); content.ok()) {
       const Operations ops = decode_operations(*content.value);
       const PageScope scope = page_scope(doc, pages[i]);
-      ReportWalk walk{doc, uint32_t(i + 1), report, palettes, {}, {}, {}, 0};
       walk_operations(walk, ops, scope.xobjects, scope.resources, 0);
-      work.bytes = content.value->size() + (max_form_bytes - walk.forms.bytes_left);
-      work.operations = ops.ops.size() + (max_form_operations - walk.forms.operations_left);
+      work = {content.value->size(), ops.ops.size()};
     }
+    if (const Dictionary* page = dict_by_id(doc, pages[i])) walk_annotations(walk, *page);
+    work.bytes += max_form_bytes - walk.forms.bytes_left;
+    work.operations += max_form_operations - walk.forms.operations_left;
     charge_page(budget, i, work);
   }
   return report;

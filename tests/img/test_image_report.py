@@ -175,3 +175,57 @@ def test_what_a_page_draws_counts(content, found):
     w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
     images = quirelle.from_bytes(w.tobytes(catalog)).extract_images()
     assert [(i["width"], i["data"]) for i in images] == found
+
+
+def shown_and_hidden_document(optional_content):
+    """One page whose content draws images A (group Layer on), B (group
+    Hidden off), C (a membership dictionary that all groups be off) and,
+    through a soft mask's group, D; its annotations show E, F through the
+    appearance state On, and hide G (flag Hidden) and H (flag NoView)."""
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    layer, hidden = w.add("<< /Type /OCG /Name (Layer) >>"), w.add("<< /Type /OCG /Name (Hidden) >>")
+    all_off = w.add("<< /Type /OCMD /OCGs [{}] /P /AllOff >>".format(ref(layer)))
+
+    def image(width, extra=""):
+        return w.add_stream(b"\x00" * width, "/Subtype /Image /Width {} /Height 1 /ColorSpace /DeviceGray "
+                            "/BitsPerComponent 8 {}".format(width, extra))
+
+    def appearance(name, number):
+        return w.add_stream("/{} Do".format(name), "/Subtype /Form /BBox [0 0 1 1] "
+                            "/Resources << /XObject << /{} {} >> >>".format(name, ref(number)))
+
+    a, b, c, d = (image(1, "/OC " + ref(layer)), image(2, "/OC " + ref(hidden)), image(3, "/OC " + ref(all_off)),
+                  image(4))
+    group = appearance("D", d)
+    e, f, g, h = image(5), image(6), image(7), image(8)
+    annotations = [
+        "<< /Subtype /Stamp /Rect [0 0 9 9] /AP << /N {} >> >>".format(ref(appearance("E", e))),
+        "<< /Subtype /Widget /Rect [0 0 9 9] /AS /On /AP << /N << /Off {} /On {} >> >> >>".format(
+            ref(appearance("G", g)), ref(appearance("F", f))),
+        "<< /Subtype /Stamp /Rect [0 0 9 9] /F 2 /AP << /N {} >> >>".format(ref(appearance("G", g))),
+        "<< /Subtype /Stamp /Rect [0 0 9 9] /F 36 /AP << /N {} >> >>".format(ref(appearance("H", h))),
+    ]
+    content = w.add_stream("/A Do /B Do /C Do /Masked gs")
+    page = w.add("<< /Type /Page /Parent {} /Contents {} /Annots [{}] /Resources << "
+                 "/XObject << /A {} /B {} /C {} >> "
+                 "/ExtGState << /Masked << /SMask << /S /Luminosity /G {} >> >> >> >> >>".format(
+                     ref(pages), ref(content), " ".join(annotations), ref(a), ref(b), ref(c), ref(group)))
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    properties = {
+        "none": "",
+        "default": "/OCProperties << /OCGs [{0} {1}] /D << /OFF [{1}] >> >>",
+        "off unless on": "/OCProperties << /OCGs [{0} {1}] /D << /BaseState /OFF /ON [{0}] >> >>",
+    }[optional_content].format(ref(layer), ref(hidden))
+    w.add("<< /Type /Catalog /Pages {} {} >>".format(ref(pages), properties), catalog)
+    return w.tobytes(catalog)
+
+
+@pytest.mark.parametrize("optional_content, widths", [
+    ("default", [1, 4, 5, 6]),
+    ("off unless on", [1, 4, 5, 6]),
+    ("none", [1, 2, 3, 4, 5, 6]),  # without optional content properties every group shows
+])
+def test_images_a_viewer_shows(optional_content, widths):
+    images = quirelle.from_bytes(shown_and_hidden_document(optional_content)).extract_images()
+    assert [i["width"] for i in images] == widths
