@@ -15,7 +15,7 @@ import zlib
 import pytest
 
 from conftest import data_file
-from pdf_writer import simple_pdf, text_page
+from pdf_writer import PdfWriter, ref, simple_pdf, text_page
 
 SCRIPT = os.path.join(os.path.dirname(sys.executable), "quirelle")
 COMMAND = [SCRIPT] if os.path.exists(SCRIPT) else [sys.executable, "-m", "quirelle"]
@@ -287,3 +287,25 @@ def test_progress_counts_pages_and_estimates_unopened_files():
     progress.finished(None)  # a file that never opened has no pages to count
     assert progress.bar.total == 60
     progress.close()
+
+
+def test_image_report_bytes_are_base64_in_json(tmp_path):
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    globals_ = w.add_stream(b"globals")
+    indexed = w.add_stream(b"\x00", "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+                           "/ColorSpace [/Indexed /DeviceRGB 0 <ff8000>]")
+    scan = w.add_stream(b"page", "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                        "/DecodeParms << /JBIG2Globals {} >>".format(ref(globals_)), filters="/JBIG2Decode")
+    content = w.add_stream("/A Do /B Do")
+    page = w.add("<< /Type /Page /Parent {} /Contents {} /Resources << /XObject << /A {} /B {} >> >> >>".format(
+        ref(pages), ref(content), ref(indexed), ref(scan)))
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    path = tmp_path / "images.pdf"
+    path.write_bytes(w.tobytes(catalog))
+    done = run("--images", path)
+    assert (done.returncode, done.stderr) == (0, "")
+    palette, scan_entry = json.loads(done.stdout)
+    assert base64.b64decode(palette["palette"]) == b"\xff\x80\x00"
+    assert base64.b64decode(scan_entry["decode_parms"][0]["JBIG2Globals"]) == b"globals"
