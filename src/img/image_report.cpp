@@ -46,8 +46,8 @@ Dictionary with_full_keys(const Dictionary& params) {
   return dict;
 }
 
-// A Decode parameter array or dictionary never needs more; a longer one is
-// not a real file's.
+// No real image chains more filters; a longer Filter array is not a real
+// file's, and the rest of it is left out.
 constexpr size_t max_filters = 32;
 
 void read_filters(const Document& doc, const Dictionary& image, ImageReportEntry& entry) {
@@ -61,7 +61,8 @@ void read_filters(const Document& doc, const Dictionary& image, ImageReportEntry
     const Object* resolved = resolve_object(doc, parm);
     entry.decode_parms.push_back(resolved && resolved->is(ObjectKind::Dictionary) ? *resolved : make_null());
   };
-  if (as_name(filter)) add(filter, parm_list ? nullptr : parms);
+  // A lone filter's parameters may come wrapped in an array of one.
+  if (as_name(filter)) add(filter, !parm_list ? parms : parm_list->items.empty() ? nullptr : &parm_list->items[0]);
   if (const Array* filters = as_array(filter))
     for (size_t i = 0; i < filters->items.size(); ++i)
       add(&filters->items[i], parm_list && i < parm_list->items.size() ? &parm_list->items[i] : nullptr);
@@ -211,11 +212,15 @@ PageScope page_scope(const Document& doc, ObjectId page) {
   return scope;
 }
 
+// Inline image bytes by their content, kept once per call.
+using InlineDataCache = std::unordered_map<std::string_view, std::shared_ptr<const std::string>>;
+
 struct ReportWalk {
   const Document& doc;
   uint32_t page;
   std::vector<ImageReportEntry>& report;
   PaletteCache& palettes;
+  InlineDataCache& inline_data;
   const HiddenGroups& hidden;
   FormVisits forms;
   std::unordered_set<uint64_t> xobjects_seen;
@@ -290,7 +295,13 @@ void inline_image(ReportWalk& walk, std::span<const Object> operands, const Dict
   auto data = as_string(&operands[1]);
   if (!params || !data) return;
   ImageReportEntry entry = describe_image({walk.doc, walk.palettes, resources}, with_full_keys(*params));
-  entry.data = Bytes(std::string(*data));
+  auto kept = walk.inline_data.find(*data);
+  if (kept == walk.inline_data.end()) {
+    auto copy = std::make_shared<const std::string>(*data);
+    kept = walk.inline_data.emplace(std::string_view(*copy), std::move(copy)).first;
+  }
+  entry.inline_data = kept->second;
+  entry.data = Bytes::borrowed(*entry.inline_data);
   add_entry(walk, std::move(entry));
 }
 
@@ -343,10 +354,11 @@ std::vector<ImageReportEntry> extract_images(const Document& doc) {
   const auto& pages = page_list(doc);
   StreamCache streams;
   PaletteCache palettes;
+  InlineDataCache inline_data;
   const HiddenGroups hidden = hidden_groups(doc);
   WorkBudget budget(pages.size());
   for (size_t i = 0; i < pages.size() && report.size() < max_report_entries && page_may_start(budget, i); ++i) {
-    ReportWalk walk{doc, uint32_t(i + 1), report, palettes, hidden, {}, {}, {}, 0};
+    ReportWalk walk{doc, uint32_t(i + 1), report, palettes, inline_data, hidden, {}, {}, {}, 0};
     PageWork work;
     // A page without readable content may still show annotations.
     if (auto content = page_content_bytes(doc, pages[i], &streams); content.ok()) {

@@ -20,7 +20,10 @@ struct ImageReportEntry {
   int64_t height = 0;
   std::optional<std::string> color_space;  // the name, or an array's first name
   std::string format;                      // "jpeg", "jpx", "ccitt", "jbig2" or "raw"
-  Bytes data;  // a view into the document; an inline image's own copy
+  Bytes data;  // a view into the document, or into `inline_data`
+  // An inline image's bytes, shared by the entries of equal inline images
+  // (a content stream that many pages draw).
+  std::shared_ptr<const std::string> inline_data;
   // How to decode `data`: the filters in the order they apply (full names,
   // also for an inline image's abbreviations) with one parameter object each
   // (Null when a filter has none); then the samples.

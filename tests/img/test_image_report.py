@@ -229,3 +229,16 @@ def shown_and_hidden_document(optional_content):
 def test_images_a_viewer_shows(optional_content, widths):
     images = quirelle.from_bytes(shown_and_hidden_document(optional_content)).extract_images()
     assert [i["width"] for i in images] == widths
+
+
+def test_an_inline_image_every_page_draws_is_one_bytes_object():
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    content = w.add_stream(b"BI /W 4 /H 1 /CS /G /BPC 8 ID \x01\x02\x03\x04 EI")
+    kids = [w.add("<< /Type /Page /Parent {} /Contents {} >>".format(ref(pages), ref(content))) for _ in range(3)]
+    w.add("<< /Type /Pages /Kids [{}] /Count 3 >>".format(" ".join(ref(k) for k in kids)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    images = quirelle.from_bytes(w.tobytes(catalog)).extract_images()
+    assert [(i["page"], i["data"]) for i in images] == [(1, b"\x01\x02\x03\x04"), (2, b"\x01\x02\x03\x04"),
+                                                        (3, b"\x01\x02\x03\x04")]
+    assert images[0]["data"] is images[1]["data"] is images[2]["data"]
