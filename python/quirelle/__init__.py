@@ -1,15 +1,18 @@
 """PDF to compact, structured HTML for language models, and fast extraction of
 text, tables, images, fonts, links and the outline."""
 
-from __future__ import annotations
-
-import os
-from typing import TYPE_CHECKING, Union
+# Annotations are strings and the names they need are imported for type
+# checkers only, so that dir(quirelle) shows the package's own names.
+import os as _os
+import typing as _typing
 
 from . import _quirelle
 from ._quirelle import Pdf, __version__
 
-if TYPE_CHECKING:
+if _typing.TYPE_CHECKING:
+    from os import PathLike
+    from typing import Union
+
     from typing_extensions import Buffer
 
     from ._quirelle import _Mode
@@ -18,8 +21,8 @@ __all__ = ["Pdf", "open", "from_bytes", "__version__"]
 
 
 def open(  # noqa: A001 - the module-level shorthand keeps its name
-    path: Union[str, os.PathLike[str]],
-    mode: _Mode = "section",
+    path: "Union[str, PathLike[str]]",
+    mode: "_Mode" = "section",
     images: bool = True,
     toc: bool = True,
 ) -> Pdf:
@@ -29,10 +32,10 @@ def open(  # noqa: A001 - the module-level shorthand keeps its name
     placeholders instead of inline base64 images; `toc=False` omits the
     table-of-contents nav. Raises ValueError when the file cannot be read or
     is not a loadable PDF."""
-    return _quirelle.open(os.fsdecode(path), mode, images, toc)
+    return _quirelle.open(_os.fsdecode(path), mode, images, toc)
 
 
-def from_bytes(data: Buffer, mode: _Mode = "section", images: bool = True, toc: bool = True) -> Pdf:
+def from_bytes(data: "Buffer", mode: "_Mode" = "section", images: bool = True, toc: bool = True) -> Pdf:
     """Open a PDF from its bytes: bytes, bytearray, memoryview or any other
     object with the buffer protocol (the data is copied). See `open` for the
     `mode`/`images`/`toc` flags. Raises ValueError when the data is not a

@@ -1,7 +1,7 @@
 # Types of the extension module. Underscored names exist for type checkers
 # only: the extension returns plain dicts, tuples and lists.
 
-from typing import Literal, TypedDict, final
+from typing import Any, Literal, TypedDict, final
 
 _Mode = Literal["section", "page"]
 
@@ -12,7 +12,13 @@ class _Image(TypedDict):
     height: int
     color_space: str | None
     format: str
-    data: bytes
+    data: bytes  # as stored: still encoded by `filters`
+    filters: list[str]  # in the order they apply
+    decode_parms: list[dict[str, Any] | None]  # one per filter
+    bits_per_component: int | None
+    components: int | None  # samples per pixel
+    palette: bytes | None  # an Indexed colour space's lookup table
+    palette_components: int | None  # samples per palette entry
 
 class _Font(TypedDict):
     page: int

@@ -8,12 +8,14 @@ import base64
 import glob
 import json
 import os
+import signal
 import sys
+import tempfile
 import threading
 from concurrent.futures import Future, ThreadPoolExecutor
-from typing import Any, Callable, Dict, List, Optional, Sequence, Tuple
+from typing import Any, Callable, Dict, List, NoReturn, Optional, Sequence, Set, Tuple
 
-from . import Pdf, __version__
+from . import Pdf, __version__, from_bytes
 from . import open as open_pdf
 
 EXAMPLES = """\
@@ -24,13 +26,20 @@ examples:
   quirelle --tables report.pdf             the tables as JSON
   quirelle --images --image-data a.pdf     images as JSON, bytes in base64
   quirelle --section abstract paper.pdf    the HTML of one section
+  quirelle --section sec-2-results a.pdf   a section by the id --toc gives it
   quirelle papers/ -o html/ --jobs 4       every PDF under papers/, one .html each
-  quirelle --text 'scans/*.pdf' -o text/   a glob, one .txt each
+  quirelle --text 'scans/**/*.pdf' -o text/  a glob, one .txt each, sub-folders kept
+  cat paper.pdf | quirelle -               - reads standard input
 
 Several inputs without -o follow one another on standard output (JSON
-reports as one line per file). Exit status: 0 when every file converted,
-1 when any failed (each failure is named on standard error), 2 for a usage
-error."""
+reports as one line per file). -o names a file for one input, or a folder
+for several inputs, a folder input or a glob, or when it ends with / or
+names an existing folder. Exit status: 0 when every file converted, 1 when
+any failed (each failure is named on standard error), 2 for a usage error,
+130 when interrupted."""
+
+STDIN = "-"  # the input that reads standard input
+STDIN_NAME = "stdin"  # its output name in an output folder
 
 # Output kind: (file extension, conversion). Reports are turned into JSON.
 KINDS: Dict[str, Tuple[str, Callable[[Pdf, argparse.Namespace], Any]]] = {
@@ -59,7 +68,7 @@ def images(pdf: Pdf, with_data: bool) -> List[Dict[str, Any]]:
         entry: Dict[str, Any] = dict(image)
         data = entry.pop("data")
         if with_data:
-            entry["data"] = base64.b64encode(data).decode("ascii")
+            entry["data"] = base64_text(data)
         report.append(entry)
     return report
 
@@ -67,7 +76,8 @@ def images(pdf: Pdf, with_data: bool) -> List[Dict[str, Any]]:
 def parser() -> argparse.ArgumentParser:
     p = argparse.ArgumentParser(prog="quirelle", epilog=EXAMPLES, formatter_class=argparse.RawDescriptionHelpFormatter,
                                 description="Convert PDF files to compact HTML (the default), plain text or JSON.")
-    p.add_argument("inputs", nargs="+", metavar="INPUT", help="PDF files, folders (searched for *.pdf) or globs")
+    p.add_argument("inputs", nargs="+", metavar="INPUT",
+                   help="PDF files, folders (searched for *.pdf), globs, or - for standard input")
     kind = p.add_mutually_exclusive_group()
     kind.add_argument("--text", dest="kind", action="store_const", const="text", help="plain text")
     kind.add_argument("--section", metavar="NAME",
@@ -81,7 +91,8 @@ def parser() -> argparse.ArgumentParser:
     p.add_argument("--no-images", action="store_true", help="write <image N> placeholders instead of images")
     p.add_argument("--no-toc", action="store_true", help="leave out the table of contents")
     p.add_argument("-o", "--output", metavar="PATH",
-                   help="output file (one input) or folder (several inputs, a folder or a glob)")
+                   help="output file (one input), or folder (several inputs, a folder or a glob, a PATH "
+                        "ending with / or an existing folder)")
     p.add_argument("-j", "--jobs", type=int, default=os.cpu_count() or 1, metavar="N",
                    help="files converted at once (default: the number of CPUs)")
     p.add_argument("--version", action="version", version="quirelle " + __version__)
@@ -90,17 +101,22 @@ def parser() -> argparse.ArgumentParser:
 
 def find_inputs(inputs: Sequence[str]) -> Tuple[List[Tuple[str, str]], List[Tuple[str, str]]]:
     """(path, output name without extension) of every PDF the inputs name, in
-    order and once each, and (input, reason) for inputs that name none."""
+    order and once each, and (input, reason) for inputs that name none. In a
+    folder or a glob, a file keeps its sub-folders below the folder, or below
+    the part of the glob before its first wildcard."""
     found: List[Tuple[str, str]] = []
     missing: List[Tuple[str, str]] = []
     for item in inputs:
-        if os.path.isdir(item):
+        if item == STDIN:
+            pdfs, reason = [(item, STDIN_NAME)], ""
+        elif os.path.isdir(item):
             pdfs = [(path, os.path.relpath(path, item)) for path in pdfs_under(item)]
             reason = "no PDF in this folder"
         elif os.path.exists(item) or not glob.has_magic(item):
             pdfs, reason = [(item, os.path.basename(item))], ""
         else:
-            pdfs = [(path, os.path.basename(path)) for path in sorted(glob.glob(item, recursive=True))
+            root = glob_root(item)
+            pdfs = [(path, os.path.relpath(path, root)) for path in sorted(glob.glob(item, recursive=True))
                     if os.path.isfile(path)]
             reason = "no file matches"
         found += [(path, os.path.splitext(name)[0]) for path, name in pdfs]
@@ -112,6 +128,17 @@ def find_inputs(inputs: Sequence[str]) -> Tuple[List[Tuple[str, str]], List[Tupl
     return list(unique.items()), missing
 
 
+def glob_root(pattern: str) -> str:
+    """The folder a glob searches: its leading parts without wildcards."""
+    parts = pattern.split(os.sep)
+    fixed = []
+    for part in parts[:-1]:
+        if glob.has_magic(part):
+            break
+        fixed.append(part)
+    return os.sep.join(fixed) or (os.sep if pattern.startswith(os.sep) else os.curdir)
+
+
 def pdfs_under(folder: str) -> List[str]:
     paths = []
     for root, dirs, files in os.walk(folder):
@@ -120,26 +147,80 @@ def pdfs_under(folder: str) -> List[str]:
     return paths
 
 
-def convert(path: str, args: argparse.Namespace, lines: bool) -> str:
+def open_input(path: str, args: argparse.Namespace, stdin: Optional[bytes]) -> Pdf:
+    settings: Dict[str, Any] = {"mode": args.mode, "images": not args.no_images, "toc": not args.no_toc}
+    if path == STDIN and stdin is not None:
+        return from_bytes(stdin, **settings)
+    return open_pdf(path, **settings)
+
+
+def convert(pdf: Pdf, path: str, args: argparse.Namespace, lines: bool) -> str:
     """The output for one file: text or HTML as it is, a report as JSON (one
     line holding the file name too when `lines`)."""
-    pdf = open_pdf(path, mode=args.mode, images=not args.no_images, toc=not args.no_toc)
     extension, conversion = KINDS[args.kind]
     result = conversion(pdf, args)
     if extension != ".json":
         text: str = result
         return text if text.endswith("\n") or not text else text + "\n"
     if lines:
-        return json.dumps({"file": path, args.kind: result}, ensure_ascii=False) + "\n"
-    return json.dumps(result, ensure_ascii=False, indent=2) + "\n"
+        return json.dumps({"file": path, args.kind: result}, ensure_ascii=False, default=base64_text) + "\n"
+    return json.dumps(result, ensure_ascii=False, indent=2, default=base64_text) + "\n"
+
+
+def base64_text(value: Any) -> str:
+    """Bytes in a report (a palette, decode parameters) as base64 in JSON."""
+    if isinstance(value, bytes):
+        return base64.b64encode(value).decode("ascii")
+    raise TypeError("{} is not JSON serializable".format(type(value).__name__))
+
+
+# Temporary files being written. An output appears under its own name only
+# once complete (a rename), so an interrupted or killed run never leaves
+# half a file; an interrupted run also removes these.
+UNFINISHED: Set[str] = set()
+# New files get the permissions the umask gives, as open() would give them;
+# mkstemp makes them private. Set by main().
+FILE_MODE = 0o644
 
 
 def write_file(path: str, text: str) -> None:
-    folder = os.path.dirname(path)
-    if folder:
-        os.makedirs(folder, exist_ok=True)
-    with open(path, "w", encoding="utf-8") as f:
-        f.write(text)
+    folder = os.path.dirname(path) or os.curdir
+    os.makedirs(folder, exist_ok=True)
+    handle, temporary = tempfile.mkstemp(dir=folder, prefix="." + os.path.basename(path) + ".", suffix=".part")
+    UNFINISHED.add(temporary)
+    try:
+        with os.fdopen(handle, "w", encoding="utf-8") as f:
+            f.write(text)
+        os.chmod(temporary, FILE_MODE)
+        os.replace(temporary, path)
+    except BaseException:
+        remove_quietly(temporary)
+        raise
+    finally:
+        UNFINISHED.discard(temporary)
+
+
+def remove_quietly(path: str) -> None:
+    try:
+        os.remove(path)
+    except OSError:
+        pass
+
+
+def check_writable(folder: str, create: bool) -> Optional[str]:
+    """Why no output can be written in `folder`, or None; an output folder
+    is made when missing, the folder of an output file must exist. Tried by
+    writing, since permission bits do not tell (root, read-only mounts)."""
+    try:
+        if create:
+            os.makedirs(folder, exist_ok=True)
+        elif not os.path.isdir(folder):
+            return "no such folder"
+        with tempfile.TemporaryFile(dir=folder):
+            pass
+    except OSError as error:
+        return error.strerror or str(error)
+    return None
 
 
 def reason(error: Exception) -> str:
@@ -149,11 +230,32 @@ def reason(error: Exception) -> str:
 
 
 def main(argv: Optional[Sequence[str]] = None) -> int:
+    global FILE_MODE
+    umask = os.umask(0)
+    os.umask(umask)
+    FILE_MODE = 0o666 & ~umask
     try:
         return run(argv)
+    except KeyboardInterrupt:
+        interrupted()
     except BrokenPipeError:  # the reader of standard output went away
         os.dup2(os.open(os.devnull, os.O_WRONLY), sys.stdout.fileno())
         return 1
+
+
+def interrupted() -> NoReturn:
+    """Ends the process at once with status 130, as a shell reports SIGINT:
+    conversions in flight cannot be stopped and their results are not
+    wanted, so nothing waits for them. Outputs already written stay."""
+    signal.signal(signal.SIGINT, signal.SIG_IGN)  # a second Ctrl-C changes nothing
+    for temporary in list(UNFINISHED):
+        remove_quietly(temporary)
+    try:
+        sys.stdout.flush()
+    except OSError:
+        pass
+    os.write(sys.stderr.fileno(), b"quirelle: interrupted\n")
+    os._exit(130)
 
 
 def run(argv: Optional[Sequence[str]]) -> int:
@@ -167,10 +269,18 @@ def run(argv: Optional[Sequence[str]]) -> int:
     if args.jobs < 1:
         p.error("--jobs must be at least 1")
     batch = len(args.inputs) > 1 or any(os.path.isdir(i) or (glob.has_magic(i) and not os.path.exists(i))
-                                        for i in args.inputs)
-    folder = args.output if args.output and (batch or os.path.isdir(args.output)) else None
+                                        for i in args.inputs if i != STDIN)
+    output: Optional[str] = args.output
+    to_folder = output is not None and (batch or os.path.isdir(output) or output.endswith(("/", os.sep)))
+    folder = output if to_folder else None
     if folder and os.path.exists(folder) and not os.path.isdir(folder):
         p.error("-o {}: several outputs need a folder".format(folder))
+    if output is not None:  # found out before any conversion, not once per file
+        target = folder or os.path.dirname(output) or os.curdir
+        why = check_writable(target, create=folder is not None)
+        if why:
+            print("quirelle: {}: cannot write there: {}".format(target, why), file=sys.stderr)
+            return 1
     found, problems = find_inputs(args.inputs)
     extension = KINDS[args.kind][0]
     files: List[Tuple[str, str]] = []
@@ -183,55 +293,106 @@ def run(argv: Optional[Sequence[str]]) -> int:
     for item, why in problems:
         print("quirelle: {}: {}".format(item, why), file=sys.stderr)
     failures = len(problems)
+    stdin = sys.stdin.buffer.read() if any(path == STDIN for path, _ in files) else None
 
-    bar = progress(len(files)) if batch else None
-    lock = threading.Lock()
+    bar = Progress(len(files), enabled=batch and sys.stderr.isatty())
 
     def work(path: str, name: str) -> Optional[str]:
-        text = convert(path, args, lines=batch and folder is None)
-        if folder:
-            write_file(os.path.join(folder, name + extension), text)
-        elif args.output:
-            write_file(args.output, text)
-        else:
-            return text
-        return None
-
-    def done(_: "Future[Optional[str]]") -> None:
-        if bar is not None:
-            with lock:
-                bar.update(1)
-
-    with ThreadPoolExecutor(max_workers=args.jobs) as pool:
-        futures = [(path, pool.submit(work, path, name)) for path, name in files]
-        for _, future in futures:
-            future.add_done_callback(done)
+        pages: Optional[int] = None
         try:
-            for path, future in futures:
-                try:
-                    text = future.result()
-                except Exception as error:  # reported by name; the batch goes on
-                    failures += 1
-                    message = "quirelle: {}: {}".format(path, reason(error))
-                    if bar is not None:
-                        bar.write(message, file=sys.stderr)
-                    else:
-                        print(message, file=sys.stderr)
-                    continue
-                if text:
-                    sys.stdout.buffer.write(text.encode("utf-8"))
-                    sys.stdout.flush()
-        except (KeyboardInterrupt, BrokenPipeError):
-            for _, future in futures:
-                future.cancel()
-            raise
+            pdf = open_input(path, args, stdin)
+            pages = pdf.page_count()
+            bar.opened(pages)
+            text = convert(pdf, path, args, lines=batch and folder is None)
+            if folder:
+                write_file(os.path.join(folder, name + extension), text)
+            elif output is not None:
+                write_file(output, text)
+            else:
+                return text
+            return None
         finally:
-            if bar is not None:
-                bar.close()
+            bar.finished(pages)
+
+    pool = ThreadPoolExecutor(max_workers=args.jobs)
+    futures: List[Tuple[str, "Future[Optional[str]]"]] = []
+    try:
+        futures = [(path, pool.submit(work, path, name)) for path, name in files]
+        for path, future in futures:
+            try:
+                text = future.result()
+            except Exception as error:  # reported by name; the batch goes on
+                failures += 1
+                bar.write("quirelle: {}: {}".format(path, reason(error)))
+                continue
+            if text:
+                sys.stdout.buffer.write(text.encode("utf-8"))
+                sys.stdout.flush()
+    except BaseException:
+        # Interrupted or the reader went away: files not started never start
+        # and nothing waits for those in flight.
+        for _, future in futures:
+            future.cancel()
+        pool.shutdown(wait=False)
+        raise
+    finally:
+        bar.close()
+    pool.shutdown()
     return 1 if failures else 0
 
 
-def progress(total: int) -> Any:
-    """A progress bar on standard error, silent when that is not a terminal."""
-    from tqdm import tqdm
-    return tqdm(total=total, unit="file", file=sys.stderr, disable=not sys.stderr.isatty())
+class Progress:
+    """A progress bar on standard error, counted in pages since a file's
+    conversion time follows its pages, not its count. A file not opened yet
+    is counted as the average of those opened, so the total (and the time
+    left) is an estimate until every file is open."""
+
+    def __init__(self, files: int, enabled: bool, stream: Any = None) -> None:
+        self.files = files
+        self.opened_files = 0
+        self.opened_pages = 0
+        self.unreadable_files = 0  # failed before they were open: no pages
+        self.finished_files = 0
+        self.lock = threading.Lock()
+        self.bar: Any = None
+        if enabled:
+            from tqdm import tqdm
+            self.bar = tqdm(total=0, unit="page", file=stream or sys.stderr, dynamic_ncols=True)
+            self.bar.set_postfix_str(self.files_done())
+
+    def files_done(self) -> str:
+        return "{}/{} files".format(self.finished_files, self.files)
+
+    def estimated_pages(self) -> int:
+        unopened = self.files - self.opened_files - self.unreadable_files
+        average = self.opened_pages / self.opened_files if self.opened_files else 0.0
+        return self.opened_pages + round(unopened * average)
+
+    def opened(self, pages: int) -> None:
+        with self.lock:
+            self.opened_files += 1
+            self.opened_pages += pages
+            if self.bar is not None:
+                self.bar.total = self.estimated_pages()
+                self.bar.refresh()
+
+    def finished(self, pages: Optional[int]) -> None:
+        """A file done, converted or failed; `pages` is None when it never opened."""
+        with self.lock:
+            self.finished_files += 1
+            if pages is None:
+                self.unreadable_files += 1
+            if self.bar is not None:
+                self.bar.total = self.estimated_pages()
+                self.bar.set_postfix_str(self.files_done(), refresh=False)
+                self.bar.update(pages or 0)
+
+    def write(self, message: str) -> None:
+        if self.bar is not None:
+            self.bar.write(message, file=sys.stderr)
+        else:
+            print(message, file=sys.stderr)
+
+    def close(self) -> None:
+        if self.bar is not None:
+            self.bar.close()

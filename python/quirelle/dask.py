@@ -43,9 +43,14 @@ def convert_file(path: str, kind: Kind = "html", mode: _Mode = "section", images
     """Converts one file; runs on a worker."""
     try:
         pdf = quirelle.open(path, mode=mode, images=images, toc=toc)
+        if kind not in KINDS:
+            raise ValueError('unknown kind {!r}: expected "html" or "text"'.format(kind))
         return Result(path, pdf.to_html() if kind == "html" else pdf.extract_text(), None)
     except Exception as error:  # a failed file is a result, not an exception
         return Result(path, None, reason(error))
+
+
+KINDS = ("html", "text")
 
 
 def convert(client: Client, paths: Iterable[Union[str, os.PathLike[str]]], kind: Kind = "html",
@@ -53,7 +58,15 @@ def convert(client: Client, paths: Iterable[Union[str, os.PathLike[str]]], kind:
             max_in_flight: int = 1000) -> Iterator[Result]:
     """Converts every file on the cluster behind `client` to HTML or text,
     yielding one `Result` per path as each finishes. At most `max_in_flight`
-    files are submitted at a time, so `paths` may be a long lazy iterable."""
+    files are submitted at a time, so `paths` may be a long lazy iterable.
+    Raises ValueError at once for a `kind` other than "html" or "text"."""
+    if kind not in KINDS:  # before any file is sent, not once per file
+        raise ValueError('unknown kind {!r}: expected "html" or "text"'.format(kind))
+    return results(client, paths, kind, mode, images, toc, max_in_flight)
+
+
+def results(client: Client, paths: Iterable[Union[str, os.PathLike[str]]], kind: Kind, mode: _Mode,
+            images: bool, toc: bool, max_in_flight: int) -> Iterator[Result]:
     pending = iter(paths)
     in_flight: Dict[Future[Result], str] = {}
     finished = as_completed()  # type: ignore[no-untyped-call]

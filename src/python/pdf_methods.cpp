@@ -5,6 +5,7 @@
 #include "html/document/links.h"
 #include "html/document/outline_queries.h"
 #include "img/image_report.h"
+#include "python/pdf_values.h"
 #include "python/shared_values.h"
 #include "text/debug_page.h"
 #include "text/font_report.h"
@@ -24,6 +25,8 @@ PyObject* none() {
   Py_INCREF(Py_None);
   return Py_None;
 }
+
+PyObject* optional_int(const std::optional<int64_t>& value) { return value ? to_int(*value) : none(); }
 
 void append(PyObject* list, PyObject* item) {
   Ref owned(item);
@@ -70,6 +73,7 @@ PyObject* method_dbg_spans(const PdfHandle& pdf, uint32_t page, bool with_y) {
 PyObject* method_extract_images(const PdfHandle& pdf) {
   Ref list(check(PyList_New(0)));
   SharedValues shared;
+  DecodedStreamValues streams;
   for (const auto& image : extract_images(pdf.document)) {
     Ref d(check(PyDict_New()));
     set_item(d.p, "page", to_int(image.page));
@@ -79,6 +83,17 @@ PyObject* method_extract_images(const PdfHandle& pdf) {
     set_item(d.p, "color_space", image.color_space ? to_str(*image.color_space) : none());
     set_item(d.p, "format", to_str(image.format));
     set_item(d.p, "data", shared_bytes(shared, image.data));
+    Ref filters(check(PyList_New(0))), parms(check(PyList_New(0)));
+    for (size_t i = 0; i < image.filters.size(); ++i) {
+      append(filters.p, shared_str(shared, image.filters[i]));
+      append(parms.p, pdf_value(pdf.document, image.decode_parms[i], streams));
+    }
+    set_item(d.p, "filters", filters.release());
+    set_item(d.p, "decode_parms", parms.release());
+    set_item(d.p, "bits_per_component", optional_int(image.bits_per_component));
+    set_item(d.p, "components", optional_int(image.components));
+    set_item(d.p, "palette", image.palette ? shared_bytes(shared, *image.palette) : none());
+    set_item(d.p, "palette_components", optional_int(image.palette_components));
     append(list.p, d.release());
   }
   return list.release();

@@ -2,6 +2,7 @@
 // bytes, then the reader.
 
 #include "document/read_file.h"
+#include "document/stream_filters.h"
 #include "python/arguments.h"
 #include "python/pdf_type.h"
 
@@ -46,6 +47,18 @@ PyObject* make_pdf(PyObject* pdf_type, std::unique_ptr<PdfHandle> handle) {
   return self;
 }
 
+// Why the reader refused the bytes, in words the user can act on; the
+// reader's own text follows for whoever digs further.
+std::string load_failure(std::string_view bytes, const std::string& detail) {
+  if (bytes.empty()) return "empty file";
+  if (detail.find(output_limit_error) != std::string::npos) return detail;
+  // Only a file whose trailer asks for decryption gets as far as a password.
+  if (detail.find("password") != std::string::npos) return "encrypted: needs a password (" + detail + ")";
+  // The PDF standard lets a header start anywhere in the first KiB.
+  if (bytes.substr(0, 1024).find("%PDF-") == std::string_view::npos) return "not a PDF file (" + detail + ")";
+  return "damaged: no readable pages (" + detail + ")";
+}
+
 PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, const char* failure_prefix) {
   auto handle = std::make_unique<PdfHandle>();
   handle->mode = a.mode;
@@ -56,7 +69,7 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   // Parsing touches no Python object: other threads run meanwhile, so a
   // batch on several threads loads its files at the same time.
   auto loaded = without_gil([&] { return reader_load(handle->file); });
-  if (!loaded.ok()) throw ValueError(failure_prefix + loaded.error);
+  if (!loaded.ok()) throw ValueError(failure_prefix + load_failure(*handle->file, loaded.error));
   handle->document = std::move(*loaded.value);
   return make_pdf(pdf_type, std::move(handle));
 }

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <set>
+#include <string>
 
 #include "document/qpdf_load.h"
 #include "document/read_file.h"
@@ -80,6 +82,17 @@ const std::vector<std::pair<std::string, Operation>>& operations() {
   return ops;
 }
 
+// Where our loader reads more of a damaged file than qpdf, and why.
+bool known_difference(const std::string& file, const std::string& operation) {
+  static const std::set<std::pair<std::string, std::string>> known{
+      // The page content's Length refers to the content stream itself:
+      // qpdf gives up on the stream, ours reads it to "endstream" and
+      // sees the image it draws (too thin to reach the HTML).
+      {"qpdf-issue-117-smask.pdf", "extract_images"},
+  };
+  return known.count({file, operation}) > 0;
+}
+
 std::vector<std::filesystem::path> corpus_files() {
   std::vector<std::filesystem::path> files;
   for (const auto& entry : std::filesystem::directory_iterator(QUIRELLE_CORPUS_DIR))
@@ -106,7 +119,9 @@ TEST(LoaderEquivalence, OwnLoaderMatchesQpdfOnTheCorpus) {
     if (!ours.ok() || !theirs.ok() || page_list(*theirs.value).empty()) continue;
     ++compared;
     for (const auto& [name, op] : operations())
-      EXPECT_EQ(op(*ours.value, *file), op(*theirs.value, *file)) << path.filename().string() << ": " << name;
+      if (!known_difference(path.filename().string(), name))
+        EXPECT_EQ(op(*ours.value, *file), op(*theirs.value, *file))
+            << path.filename().string() << ": " << name;
   }
   EXPECT_GT(compared, 0u);
 }

@@ -65,7 +65,9 @@ def test_one_image_on_many_pages_is_one_bytes_object():
     w = PdfWriter()
     catalog, pages = w.reserve(), w.reserve()
     pixels = w.add_stream(b"\x00\xff", "/Subtype /Image /Width 2 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 8")
-    page = "<< /Type /Page /Parent {} /Resources << /XObject << /Im1 {} >> >> >>".format(ref(pages), ref(pixels))
+    drawing = w.add_stream("/Im1 Do")
+    page = "<< /Type /Page /Parent {} /Resources << /XObject << /Im1 {} >> >> /Contents {} >>".format(
+        ref(pages), ref(pixels), ref(drawing))
     kids = [w.add(page) for _ in range(3)]
     w.add("<< /Type /Pages /Kids [{}] /Count 3 >>".format(" ".join(ref(k) for k in kids)), pages)
     w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)

@@ -3,16 +3,19 @@ subprocess, on single files, on a folder holding a damaged file, with JSON
 reports and with --section."""
 
 import base64
+import io
 import json
 import os
+import signal
 import subprocess
 import sys
+import time
 import zlib
 
 import pytest
 
 from conftest import data_file
-from pdf_writer import simple_pdf, text_page
+from pdf_writer import PdfWriter, ref, simple_pdf, text_page
 
 SCRIPT = os.path.join(os.path.dirname(sys.executable), "quirelle")
 COMMAND = [SCRIPT] if os.path.exists(SCRIPT) else [sys.executable, "-m", "quirelle"]
@@ -86,7 +89,10 @@ def test_folder_batch_goes_on_past_a_damaged_file(tmp_path, options, extension, 
 @pytest.mark.parametrize("option, file, check", [
     ("--tables", "camelot-agstat.pdf", lambda r: r[0]["n_cols"] == 11 and ["1", "Balasore"] in [c[:2] for c in r[0]["cells"]]),
     ("--images", "enc-plain.pdf", lambda r: r == [{"page": 1, "index": 0, "width": 4, "height": 2,
-                                                   "color_space": "DeviceRGB", "format": "raw"}]),
+                                                   "color_space": "DeviceRGB", "format": "raw",
+                                                   "filters": ["FlateDecode"], "decode_parms": [None],
+                                                   "bits_per_component": 8, "components": 3, "palette": None,
+                                                   "palette_components": None}]),
     ("--fonts", "enc-plain.pdf", lambda r: [f["base_font"] for f in r] == ["Sealed", "Helvetica"]),
     ("--links", "enc-plain.pdf", lambda r: [l["uri"] for l in r] == ["https://example.org/sealed"]),
     ("--toc", "pdfminer-simple5.pdf", lambda r: r and set(r[0]) == {"level", "title", "page", "anchor_id"}),
@@ -139,3 +145,167 @@ def test_inputs_that_name_no_file(tmp_path):
     assert done.stderr.splitlines() == [
         "quirelle: {}: no file matches".format(tmp_path / "*.pdf"),
         "quirelle: {}: read failed: No such file or directory".format(tmp_path / "missing.pdf")]
+
+
+def test_ctrl_c_ends_a_batch_at_once(paper, tmp_path):
+    """SIGINT while a conversion is in flight: the command does not wait for
+    it. The file in flight is a FIFO nobody writes, so reading it never ends
+    and a command that waited would be killed by the timeout below."""
+    fifo = tmp_path / "never.pdf"
+    os.mkfifo(fifo)
+    out = tmp_path / "out"
+    process = subprocess.Popen(COMMAND + [str(paper), str(fifo), "-o", str(out), "--jobs", "1"],
+                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
+    try:
+        for _ in range(600):  # the first file written, then the FIFO is being read
+            if (out / "paper.html").exists():
+                break
+            time.sleep(0.1)
+        process.send_signal(signal.SIGINT)
+        stdout, stderr = process.communicate(timeout=30)
+    finally:
+        process.kill()
+    assert (process.returncode, stdout, stderr) == (130, "", "quirelle: interrupted\n")
+    assert os.listdir(out) == ["paper.html"]  # no partial output, no temporary file
+    assert (out / "paper.html").read_text(encoding="utf-8") == run(paper).stdout
+
+
+@pytest.mark.parametrize("output, written", [
+    ("made/", "made/paper.html"),  # a trailing slash names a folder, made when missing
+    ("made/deeper/", "made/deeper/paper.html"),
+    ("there", "there/paper.html"),  # an existing folder
+    ("paper.out.html", "paper.out.html"),
+])
+def test_output_folder_or_file(paper, tmp_path, output, written):
+    (tmp_path / "there").mkdir()
+    done = run(paper, "-o", output, cwd=tmp_path)
+    assert (done.returncode, done.stdout, done.stderr) == (0, "", "")
+    assert (tmp_path / written).read_text(encoding="utf-8") == run(paper).stdout
+    leftovers = [f for _, _, files in os.walk(tmp_path) for f in files if f.endswith(".part")]
+    assert leftovers == []
+
+
+def read_only_folder(tmp_path):
+    folder = tmp_path / "read-only"
+    folder.mkdir()
+    folder.chmod(0o555)
+    return folder
+
+
+# (what stands in the way, -o given, the folder the message names, its reason)
+UNWRITABLE = [
+    (lambda t: (t / "file").write_text("x"), "file/out/", "file/out/", "Not a directory"),
+    (lambda t: None, "missing/paper.html", "missing", "no such folder"),
+    (read_only_folder, "read-only/", "read-only/", "Permission denied"),
+    (read_only_folder, "read-only/paper.html", "read-only", "Permission denied"),
+]
+
+
+@pytest.mark.parametrize("make, output, folder, why", UNWRITABLE)
+def test_unwritable_output_fails_before_any_conversion(paper, tmp_path, make, output, folder, why):
+    if why == "Permission denied" and os.geteuid() == 0:
+        pytest.skip("root writes into read-only folders")
+    make(tmp_path)
+    damaged = tmp_path / "damaged.pdf"
+    damaged.write_bytes(PAPER[:60])
+    batch = [paper, damaged, tmp_path / "missing.pdf"]  # for a batch, -o always names a folder
+    for inputs in ([paper], batch) if output.endswith("/") else ([paper],):
+        done = run(*inputs, "-o", output, cwd=tmp_path)
+        # One line, not one per file: nothing was converted.
+        assert (done.returncode, done.stdout) == (1, "")
+        assert done.stderr == "quirelle: {}: cannot write there: {}\n".format(folder, why)
+
+
+NOT_A_PDF = b"Just some notes, saved with the wrong extension.\n" * 4
+TRUNCATED = PAPER[:60]
+
+
+# (bytes of the file, the message after "open failed: " / "parse failed: ")
+UNREADABLE = [
+    (b"", "empty file"),
+    (NOT_A_PDF, "not a PDF file ("),
+    (TRUNCATED, "damaged: no readable pages ("),
+]
+
+
+@pytest.mark.parametrize("data, message", UNREADABLE)
+def test_unreadable_input_is_named_in_the_readers_words(tmp_path, data, message):
+    path = tmp_path / "input.pdf"
+    path.write_bytes(data)
+    done = run("--text", path)
+    assert (done.returncode, done.stdout) == (1, "")
+    (line,) = done.stderr.splitlines()
+    assert line.startswith("quirelle: {}: open failed: {}".format(path, message))
+    piped = subprocess.run(COMMAND + ["--text", "-"], input=data, capture_output=True, timeout=300)
+    assert (piped.returncode, piped.stdout) == (1, b"")
+    assert piped.stderr.decode().startswith("quirelle: -: parse failed: " + message)
+
+
+def test_dash_reads_standard_input(paper, tmp_path):
+    done = subprocess.run(COMMAND + ["-"], input=PAPER, capture_output=True, timeout=300)
+    assert (done.returncode, done.stderr) == (0, b"")
+    assert done.stdout.decode("utf-8") == run(paper).stdout
+    done = subprocess.run(COMMAND + ["--text", "-", "-o", str(tmp_path) + "/out/"], input=PAPER, capture_output=True)
+    assert done.returncode == 0
+    assert (tmp_path / "out" / "stdin.txt").read_text(encoding="utf-8") == run("--text", paper).stdout
+
+
+def test_recursive_glob_keeps_sub_folders(tmp_path):
+    for name in ("nest/a.pdf", "nest/sub/a.pdf", "nest/sub/deeper/b.pdf"):
+        (tmp_path / name).parent.mkdir(parents=True, exist_ok=True)
+        (tmp_path / name).write_bytes(PAPER)
+    done = run("--text", "nest/**/*.pdf", "-o", "out", cwd=tmp_path)
+    assert (done.returncode, done.stderr) == (0, "")
+    written = sorted(os.path.relpath(os.path.join(root, f), tmp_path / "out")
+                     for root, _, files in os.walk(tmp_path / "out") for f in files)
+    assert written == ["a.txt", os.path.join("sub", "a.txt"), os.path.join("sub", "deeper", "b.txt")]
+
+
+@pytest.mark.parametrize("name, start", [
+    ("sec-abstract", "<section id=\"sec-abstract\">"),  # ids as --toc prints them
+    ("sec-1-introduction", "<section id=\"sec-1-introduction\">"),
+    ("sec-1", "<section id=\"sec-1-introduction\">"),  # an id prefix
+    ("Abstract", "<section id=\"sec-abstract\">"),
+])
+def test_section_by_the_ids_toc_prints(paper, name, start):
+    ids = [entry["anchor_id"] for entry in json.loads(run("--toc", paper).stdout)]
+    assert "sec-abstract" in ids and "sec-1-introduction" in ids
+    done = run("--section", name, paper)
+    assert (done.returncode, done.stderr) == (0, "")
+    assert done.stdout.startswith(start)
+
+
+def test_progress_counts_pages_and_estimates_unopened_files():
+    from quirelle.cli import Progress
+
+    progress = Progress(4, enabled=True, stream=io.StringIO())
+    progress.opened(10)
+    assert progress.bar.total == 40  # three files not open yet, counted as the average one
+    progress.finished(10)
+    progress.opened(30)
+    assert (progress.bar.n, progress.bar.total) == (10, 80)
+    progress.finished(None)  # a file that never opened has no pages to count
+    assert progress.bar.total == 60
+    progress.close()
+
+
+def test_image_report_bytes_are_base64_in_json(tmp_path):
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    globals_ = w.add_stream(b"globals")
+    indexed = w.add_stream(b"\x00", "/Subtype /Image /Width 1 /Height 1 /BitsPerComponent 8 "
+                           "/ColorSpace [/Indexed /DeviceRGB 0 <ff8000>]")
+    scan = w.add_stream(b"page", "/Subtype /Image /Width 1 /Height 1 /ColorSpace /DeviceGray /BitsPerComponent 1 "
+                        "/DecodeParms << /JBIG2Globals {} >>".format(ref(globals_)), filters="/JBIG2Decode")
+    content = w.add_stream("/A Do /B Do")
+    page = w.add("<< /Type /Page /Parent {} /Contents {} /Resources << /XObject << /A {} /B {} >> >> >>".format(
+        ref(pages), ref(content), ref(indexed), ref(scan)))
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    path = tmp_path / "images.pdf"
+    path.write_bytes(w.tobytes(catalog))
+    done = run("--images", path)
+    assert (done.returncode, done.stderr) == (0, "")
+    palette, scan_entry = json.loads(done.stdout)
+    assert base64.b64decode(palette["palette"]) == b"\xff\x80\x00"
+    assert base64.b64decode(scan_entry["decode_parms"][0]["JBIG2Globals"]) == b"globals"

@@ -45,3 +45,8 @@ def test_html_on_the_cluster(client, files):
     results = {r.path: r for r in convert(client, files[:3], mode="page", toc=False)}
     assert [results[str(p)].error for p in files[:3]] == [None] * 3
     assert all(r.output.startswith("<!doctype html>") for r in results.values())
+
+
+def test_an_unknown_kind_is_refused_before_any_file_is_sent():
+    with pytest.raises(ValueError, match="^unknown kind 'markdown': expected \"html\" or \"text\"$"):
+        convert(None, ["never-opened.pdf"], kind="markdown")  # no cluster needed: nothing is sent

@@ -11,6 +11,7 @@ import threading
 import pytest
 
 import quirelle
+from conftest import data_file
 from pdf_writer import simple_pdf, text_page
 
 ext = quirelle._quirelle
@@ -93,6 +94,36 @@ def test_open_errors(hello_path, call, message):
     with pytest.raises(ValueError) as error:
         call(hello_path)
     assert str(error.value).startswith(message)
+
+
+# Why the reader refused the bytes, in words a user can act on, then the
+# reader's own text in parentheses.
+NOT_A_PDF = b"Minutes of the meeting, saved as .pdf by mistake.\n" * 8
+REFUSED = [
+    (b"", "empty file", False),
+    (NOT_A_PDF, "not a PDF file (", True),
+    (b"\x00\xff" * 500, "not a PDF file (", True),
+    (b"%PDF-1.4 not really a pdf at all", "damaged: no readable pages (", True),
+    (HELLO[:60], "damaged: no readable pages (", True),
+    (b"garbage before the header\n" + HELLO[:60], "damaged: no readable pages (", True),
+    (pathlib.Path(data_file("enc-r4-aes-128-user-password.pdf")).read_bytes(), "encrypted: needs a password (", True),
+]
+
+
+@pytest.mark.parametrize("data, reason, with_detail", REFUSED)
+def test_refused_bytes_are_named(tmp_path, data, reason, with_detail):
+    path = tmp_path / "refused.pdf"
+    path.write_bytes(data)
+    for call, prefix in ((lambda: quirelle.open(path), "open failed: "),
+                         (lambda: quirelle.from_bytes(data), "parse failed: ")):
+        with pytest.raises(ValueError) as error:
+            call()
+        message = str(error.value)
+        assert message.startswith(prefix + reason)
+        if with_detail:  # the reader's own text follows
+            assert message.endswith(")") and len(message) > len(prefix + reason) + 1
+        else:
+            assert message == prefix + reason
 
 
 def test_open_of_garbage_file(tmp_path):
@@ -193,3 +224,38 @@ def test_pdf_shared_between_threads():
     for t in threads:
         t.join()
     assert counts == [2] * 8
+
+
+def test_dir_shows_the_package_names():
+    public = {name for name in dir(quirelle) if not name.startswith("_")}
+    assert public - {"cli", "dask"} == {"Pdf", "open", "from_bytes"}  # submodules appear once imported
+
+
+SECTIONED = simple_pdf(["\n".join([
+    text_page(["Traces of a Small Program"], size=24, top=740),
+    text_page(["Abstract"], size=16, top=690),
+    text_page(["We record the hot loops of a program as traces."], size=10, top=668),
+    text_page(["3 Design"], size=16, top=620),
+    text_page(["The recorder watches loops as they run."], size=10, top=598),
+    text_page(["3.1 Traces"], size=14, top=560),
+    text_page(["A trace is one path through a loop, compiled to machine code."], size=10, top=538),
+    text_page(["3.2 Trees"], size=14, top=500),
+    text_page(["Traces that share a loop header grow into a tree."], size=10, top=478),
+])])
+
+
+@pytest.mark.parametrize("mode", ["section", "page"])
+@pytest.mark.parametrize("name, holds, lacks", [
+    ("sec-abstract", "hot loops", "one path"),
+    ("sec-3.1-traces", "one path", "grow into a tree"),
+    ("sec-3.2", "grow into a tree", "one path"),  # an id prefix
+    ("sec-3", "watches loops", "hot loops"),
+    ("abstract", "hot loops", "one path"),
+    ("Trees", "grow into a tree", "hot loops"),
+])
+def test_section_accepts_the_ids_toc_gives(mode, name, holds, lacks):
+    pdf = quirelle.from_bytes(SECTIONED, mode=mode)
+    assert [entry[3] for entry in pdf.toc()] == [
+        "sec-traces-of-a-small-program", "sec-abstract", "sec-3-design", "sec-3.1-traces", "sec-3.2-trees"]
+    html = pdf.section(name)
+    assert html is not None and holds in html and lacks not in html

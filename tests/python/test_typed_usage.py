@@ -25,6 +25,10 @@ def test_typed_reports() -> None:
     assert (uri, link["kind"], link["dest_page"], link["rect"][2]) == ("https://example.org/sealed", "uri", None, 300.0)
     (image,) = pdf.extract_images()
     assert (image["width"], image["height"], image["color_space"], len(image["data"])) == (4, 2, "DeviceRGB", 32)
+    filters: List[str] = image["filters"]
+    depth: Optional[int] = image["bits_per_component"]
+    assert (filters, image["decode_parms"], depth, image["components"], image["palette"]) == (
+        ["FlateDecode"], [None], 8, 3, None)
     font = pdf.extract_fonts()[0]
     assert (font["name"], font["encoding"], font["embedded"], font["has_tounicode"]) == ("C0", "Identity-H", False, True)
     assert pdf.extract_tables() == []

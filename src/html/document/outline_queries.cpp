@@ -11,6 +11,7 @@ namespace {
 
 constexpr std::string_view item_start = "<li ";
 constexpr std::string_view section_close = "</section>";
+constexpr std::string_view id_prefix = "sec-";
 
 // The title of a table-of-contents item: the link text after the item's and
 // the link's opening tags.
@@ -81,6 +82,24 @@ std::optional<std::string_view> heading_span(std::string_view html, const std::v
   return html.substr(start, std::max(*end, start) - start);
 }
 
+// An id as toc() gives it names its entry before any rule on words, since
+// ids are unique and titles are not. Otherwise the first entry whose id
+// starts with the slug of `name`, or with the id `name` begins to spell
+// ("sec-3" for "sec-3.1-traces"), or whose title holds `name`.
+std::optional<size_t> matching_entry(const std::vector<OutlineEntry>& entries, std::string_view name) {
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (entries[i].anchor_id == name) return i;
+  const std::string lname = lower_case(name);
+  const std::string slug = heading_slug(name);
+  const std::string id_slug = lname.starts_with(id_prefix) ? heading_slug(name.substr(id_prefix.size())) : slug;
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const std::string& id = entries[i].anchor_id;  // a prefix match covers the equal slug
+    if (id.starts_with(slug) || id.starts_with(id_slug)) return i;
+    if (lower_case(entries[i].title).find(lname) != std::string::npos) return i;
+  }
+  return std::nullopt;
+}
+
 }  // namespace
 
 std::optional<std::string_view> attribute_value(std::string_view text, std::string_view key) {
@@ -109,15 +128,10 @@ std::vector<OutlineEntry> parse_toc_nav(std::string_view html) {
 
 std::optional<std::string> find_section(std::string_view html, const std::vector<OutlineEntry>& entries,
                                         std::string_view name) {
-  const std::string lname = lower_case(name);
-  const std::string slug = heading_slug(name);
-  size_t index = 0;
-  while (index < entries.size() && !entries[index].anchor_id.starts_with(slug) &&
-         lower_case(entries[index].title).find(lname) == std::string::npos)
-    ++index;  // a prefix match covers the equal slug
-  if (index == entries.size()) return std::nullopt;
-  auto found = section_element(html, entries[index].anchor_id);
-  if (!found) found = heading_span(html, entries, index);
+  const auto index = matching_entry(entries, name);
+  if (!index) return std::nullopt;
+  auto found = section_element(html, entries[*index].anchor_id);
+  if (!found) found = heading_span(html, entries, *index);
   if (!found) return std::nullopt;
   return std::string(trim_whitespace(*found));
 }

@@ -20,9 +20,10 @@ std::optional<std::string_view> attribute_value(std::string_view text, std::stri
 // read as 0; an item without an anchor is skipped.
 std::vector<OutlineEntry> parse_toc_nav(std::string_view html);
 
-// The HTML of the first entry matching `name` (by slug, slug prefix or words
-// of the title, ignoring case), trimmed; nothing when no entry matches or
-// its anchor cannot be found.
+// The HTML of the entry `name` names: the one whose id it is, as toc()
+// gives ids, or else the first matching it by slug, slug or id prefix, or
+// words of the title, ignoring case; trimmed. Nothing when no entry matches
+// or its anchor cannot be found.
 std::optional<std::string> find_section(std::string_view html, const std::vector<OutlineEntry>& entries,
                                         std::string_view name);
 
