@@ -9,6 +9,7 @@
 #include "document/access.h"
 #include "document/page_access.h"
 #include "document/stream_filters.h"
+#include "text/base_encodings.h"
 #include "text/cid_fonts.h"
 #include "text/font_widths.h"
 #include "text/glyph_names.h"
@@ -60,18 +61,48 @@ uint32_t clamped_code(int64_t code) {
   return uint32_t(std::clamp<int64_t>(code, 0, std::numeric_limits<uint32_t>::max()));
 }
 
-// The Differences of a dictionary Encoding. Named base encodings carry no
-// entries: unmapped one-byte codes are read as their own code points.
-CodeTextMap differences_encoding(const Document& doc, const Dictionary& font) {
+// The named base encoding of a simple font: the Encoding itself when it is a
+// name, else the BaseEncoding of its dictionary. Only the three encodings
+// the PDF standard defines for fonts count. Type 3 fonts are left out: their
+// Differences alone define the encoding.
+std::optional<BaseEncoding> named_base_encoding(const Document& doc, const Dictionary& font,
+                                                const Object* encoding) {
+  if (as_name(font.find("Subtype")) == "Type3") return std::nullopt;
+  std::optional<std::string_view> name = as_name(encoding);
+  if (const Dictionary* dict = as_dict(encoding)) name = as_name(resolved_entry(doc, *dict, "BaseEncoding"));
+  if (!name) return std::nullopt;
+  auto base = base_encoding_named(*name);
+  if (base == BaseEncoding::pdf_doc) return std::nullopt;  // a text-string encoding, not a font's
+  return base;
+}
+
+void add_base_encoding(BaseEncoding base, CodeTextMap& out) {
+  const EncodingTable& table = base_encoding_table(base);
+  for (uint32_t code = 0; code < table.size(); ++code) {
+    if (table[code] == 0) continue;
+    std::string text;
+    append_utf8(text, table[code]);
+    out[code] = std::move(text);
+  }
+}
+
+// The font's encoding: its named base encoding, with the Differences of a
+// dictionary Encoding on top. Without a named base, codes the Differences
+// leave out are read as their own code points.
+CodeTextMap simple_encoding(const Document& doc, const Dictionary& font) {
   CodeTextMap out;
-  const Dictionary* encoding = dict_entry(doc, font, "Encoding");
-  const Array* differences = encoding ? array_entry(doc, *encoding, "Differences") : nullptr;
+  const Object* encoding = resolved_entry(doc, font, "Encoding");
+  if (auto base = named_base_encoding(doc, font, encoding)) add_base_encoding(*base, out);
+  const Dictionary* encoding_dict = as_dict(encoding);
+  const Array* differences = encoding_dict ? array_entry(doc, *encoding_dict, "Differences") : nullptr;
   if (!differences) return out;
   // Kept wider than a code so that advancing past the last code cannot wrap
   // around onto code 0.
   int64_t code = 0;
   for (const Object& item : differences->items) {
     if (auto name = as_name(&item)) {
+      // An unknown name keeps the base encoding's text: the glyph is most
+      // often a variant of the one it replaces.
       if (auto text = glyph_text(*name); text && code <= std::numeric_limits<uint32_t>::max())
         out[uint32_t(code)] = std::move(*text);
       ++code;
@@ -166,7 +197,7 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
   auto subtype = as_name(font.find("Subtype"));
   record.two_byte = subtype && *subtype == "Type0";
   record.tounicode = load_tounicode(doc, font, source);
-  if (!record.two_byte) record.encoding = differences_encoding(doc, font);
+  if (!record.two_byte) record.encoding = simple_encoding(doc, font);
   load_widths(doc, font, record);
   if (record.two_byte) load_cid_decoding(doc, font, record);
   const std::string name = lower_case_font_name(font);

@@ -1,5 +1,7 @@
 """Plain text in reading order, and the hybrid rule."""
 
+import pytest
+
 import quirelle
 from conftest import data_file
 from pdf_writer import simple_pdf
@@ -37,12 +39,18 @@ def test_single_character_pages_use_the_fallback():
     assert text_of(show((0, 0, "AB"))) == "AB"
 
 
-def test_engine_uses_no_base_encoding():
-    # Byte 0x93 is a curly quote in WinAnsi, but the engine reads it as U+0093;
-    # with two characters on the page its own text stands.
-    fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}
+@pytest.mark.parametrize("encoding, expected", [
+    # Byte 0x93 is a curly quote in WinAnsi and MacRoman's ì; a font that
+    # names no encoding reads it as its own code point.
+    ("/Encoding /WinAnsiEncoding", "\u201cx"),
+    ("/Encoding /MacRomanEncoding", "\u00ecx"),
+    ("/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [120 /y] >>", "\u201cy"),
+    ("", "\u0093x"),
+])
+def test_engine_reads_the_named_base_encoding(encoding, expected):
+    fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica {} >>".format(encoding)}
     pdf = quirelle.from_bytes(simple_pdf(["BT /F1 10 Tf 0 0 Td (\\223x) Tj ET"], fonts=fonts))
-    assert pdf.extract_page_text(1) == "\u0093x"
+    assert pdf.extract_page_text(1) == expected
 
 
 def test_pages_the_engine_cannot_read_use_the_fallback():
