@@ -89,10 +89,13 @@ void add_base_encoding(BaseEncoding base, CodeTextMap& out) {
 // The font's encoding: its named base encoding, with the Differences of a
 // dictionary Encoding on top. Without a named base, codes the Differences
 // leave out are read as their own code points.
-CodeTextMap simple_encoding(const Document& doc, const Dictionary& font) {
+// Symbol fonts keep their own encoding whatever the base: Wingdings written
+// as WinAnsiEncoding would read its bullets as letters.
+CodeTextMap simple_encoding(const Document& doc, const Dictionary& font, SymbolFont symbol) {
   CodeTextMap out;
   const Object* encoding = resolved_entry(doc, font, "Encoding");
-  if (auto base = named_base_encoding(doc, font, encoding)) add_base_encoding(*base, out);
+  if (auto base = named_base_encoding(doc, font, encoding); base && symbol == SymbolFont::none)
+    add_base_encoding(*base, out);
   const Dictionary* encoding_dict = as_dict(encoding);
   const Array* differences = encoding_dict ? array_entry(doc, *encoding_dict, "Differences") : nullptr;
   if (!differences) return out;
@@ -197,10 +200,11 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
   auto subtype = as_name(font.find("Subtype"));
   record.two_byte = subtype && *subtype == "Type0";
   record.tounicode = load_tounicode(doc, font, source);
-  if (!record.two_byte) record.encoding = simple_encoding(doc, font);
+  const std::string name = lower_case_font_name(font);
+  record.symbol = symbol_font_kind(name);
+  if (!record.two_byte) record.encoding = simple_encoding(doc, font, record.symbol);
   load_widths(doc, font, record);
   if (record.two_byte) load_cid_decoding(doc, font, record);
-  const std::string name = lower_case_font_name(font);
   const Dictionary* descriptor = font_descriptor(doc, font);
   if (!record.two_byte && record.encoding.empty() && descriptor) {
     // Only FontFile holds a Type 1 program; FontFile2 and FontFile3 do not

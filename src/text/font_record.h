@@ -15,6 +15,7 @@
 #include "document/resource_name_hash.h"
 #include "text/character_collections.h"
 #include "text/predefined_cmaps.h"
+#include "text/symbol_fonts.h"
 #include "text/tounicode.h"
 
 namespace quirelle {
@@ -34,6 +35,8 @@ struct FontRecord {
   bool bold = false;
   bool italic = false;
   bool mono = false;
+  // Symbol and dingbat fonts read their codes in their own encoding.
+  SymbolFont symbol = SymbolFont::none;
 
   // Two-byte fonts: the predefined CMap named as the Encoding, when known.
   std::optional<PredefinedCMap> cmap;

@@ -27,7 +27,7 @@ const std::string* find_text(const CodeTextMap& map, uint32_t code) {
 }
 
 // The text of one code, through the character filter, into `glyph`.
-void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
+void decode_font_code(const FontRecord& font, FontCode code, std::string& glyph) {
   if (font.tounicode && !font.tounicode->empty()) {
     if (const std::string* text = find_text(*font.tounicode, code.code)) return append_text(glyph, *text);
   }
@@ -46,7 +46,16 @@ void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
   if (font.tex_text && code.code < 128) {
     if (std::string_view tex = tex_text_char(uint8_t(code.code)); !tex.empty()) return append_text(glyph, tex);
   }
+  if (font.symbol != SymbolFont::none && code.code < 256) {
+    if (std::string_view text = symbol_code_text(font.symbol, uint8_t(code.code)); !text.empty())
+      return append_text(glyph, text);
+  }
   append_normalised(glyph, char32_t(code.code));
+}
+
+void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
+  decode_font_code(font, code, glyph);
+  if (font.symbol != SymbolFont::none) read_symbol_glyph(font.symbol, glyph);
 }
 
 float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {

@@ -170,6 +170,10 @@ TEST(font_loader_test, named_base_encodings_with_differences_on_top) {
       {"no base encoding: the code is left to the fallback", font("Type1", dict({})), 0x93, std::nullopt},
       {"PDFDocEncoding is no font encoding", font("Type1", name("PDFDocEncoding")), 0x80, std::nullopt},
       {"an unknown name", font("Type1", name("MacExpertEncoding")), 0x41, std::nullopt},
+      {"a symbol font keeps its own encoding",
+       dict({{"Subtype", name("TrueType")}, {"BaseFont", name("Wingdings-Regular")},
+             {"Encoding", name("WinAnsiEncoding")}}),
+       0xA7, std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -85,6 +85,64 @@ TEST(show_text_test, decodes_codes_by_the_font_maps) {
   }
 }
 
+TEST(show_text_test, symbol_fonts_read_their_own_codes_and_bullets) {
+  auto font = [](SymbolFont kind, std::optional<CodeTextMap> tounicode = std::nullopt) {
+    FontRecord record;
+    record.symbol = kind;
+    record.tounicode = std::move(tounicode);
+    return record;
+  };
+  const FontRecord symbol = font(SymbolFont::symbol);
+  const FontRecord wingdings = font(SymbolFont::wingdings);
+  const FontRecord dingbats = font(SymbolFont::dingbats);
+  // Office suites map symbol fonts to the private use area U+F020-U+F0FF.
+  const FontRecord open_symbol =
+      font(SymbolFont::other, CodeTextMap{{1, "\uf0b7"}, {2, "\uf0a7"}, {3, "\uf0d8"}, {4, "\uf041"}});
+  const FontRecord dingbats_mapped = font(SymbolFont::dingbats, CodeTextMap{{1, "\u25a0"}, {2, "\u2713"}});
+  const FontRecord text_font = font(SymbolFont::none, CodeTextMap{{1, "\u25a0"}, {2, "\uf0b7"}});
+  struct Case {
+    const char* what;
+    const FontRecord& font;
+    std::string bytes;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"Symbol bullet", symbol, "\xb7", "\u2022"},
+      {"Symbol Greek", symbol, "a", "\u03b1"},
+      {"Symbol element", symbol, "\xce", "\u2208"},
+      {"Wingdings filled circle", wingdings, "l", "\u2022"},
+      {"Wingdings small square", wingdings, "\xa7", "\u2022"},
+      {"Wingdings arrowhead keeps its dingbat", wingdings, "\xd8", "\u27a2"},
+      {"Wingdings hollow circle", wingdings, "\xa1", "\u25e6"},
+      {"ZapfDingbats filled circle", dingbats, "l", "\u2022"},
+      {"ZapfDingbats check mark", dingbats, "3", "\u2713"},
+      {"ZapfDingbats circled one", dingbats, "\xac", "\u2460"},
+      {"private-use Symbol bullet", open_symbol, "\x01", "\u2022"},
+      {"private-use Wingdings square", open_symbol, "\x02", "\u2022"},
+      {"private-use Wingdings arrowhead", open_symbol, "\x03", "\u27a2"},
+      {"an unknown private-use code stays", open_symbol, "\x04", "\uf041"},
+      {"a mapped square in a dingbat font", dingbats_mapped, "\x01", "\u2022"},
+      {"a mapped check mark stays", dingbats_mapped, "\x02", "\u2713"},
+      {"a text font's square stays", text_font, "\x01", "\u25a0"},
+      {"a text font's private use stays", text_font, "\x02", "\uf0b7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decoded(c.font, c.bytes), c.text);
+  }
+}
+
+TEST(show_text_test, symbol_fonts_are_known_by_name) {
+  const std::vector<std::pair<std::string_view, SymbolFont>> cases = {
+      {"symbol", SymbolFont::symbol},           {"abcdef+symbolmt", SymbolFont::symbol},
+      {"symbol,bold", SymbolFont::symbol},      {"wingdings-regular", SymbolFont::wingdings},
+      {"zapfdingbats", SymbolFont::dingbats},   {"rnmpic+dingbats", SymbolFont::dingbats},
+      {"faaaaa+opensymbol", SymbolFont::other}, {"helvetica", SymbolFont::none},
+      {"ewvnyy+wingdings2", SymbolFont::other}, {"cmsy10", SymbolFont::none},             {"notosanssymbols", SymbolFont::none},
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(symbol_font_kind(name), kind) << name;
+}
+
 TEST(show_text_test, splits_words_and_measures_pieces) {
   FontRecord narrow;  // every glyph 500/1000 em unless listed
   narrow.widths = {{'i', 250}, {'Z', 100}};
