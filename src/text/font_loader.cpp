@@ -13,6 +13,7 @@
 #include "text/cid_fonts.h"
 #include "text/font_widths.h"
 #include "text/glyph_names.h"
+#include "text/program_encoding.h"
 #include "text/raw_stream_data.h"
 #include "text/type1_encoding.h"
 #include "text/unicode.h"
@@ -207,10 +208,16 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
   if (record.two_byte) load_cid_decoding(doc, font, record);
   const Dictionary* descriptor = font_descriptor(doc, font);
   if (!record.two_byte && record.encoding.empty() && descriptor) {
-    // Only FontFile holds a Type 1 program; FontFile2 and FontFile3 do not
-    // carry a readable built-in encoding.
+    // A Type 1 program's encoding is read from its cleartext; FontFile2
+    // (TrueType) carries none.
     if (const Stream* program = stream_by_reference(doc, descriptor->find("FontFile")))
       record.encoding = type1_builtin_encoding(stream_data(doc, *program));
+    // A compact (CFF) program's encoding takes FreeType. Only fonts without
+    // a ToUnicode map need it: TeX math fonts rewritten by Ghostscript, which
+    // drops their Encoding.
+    const Stream* compact = stream_by_reference(doc, descriptor->find("FontFile3"));
+    if (compact && !record.tounicode && as_name(compact->dict.find("Subtype")) == "Type1C")
+      record.encoding = program_builtin_encoding(stream_data(doc, *compact));
   }
   set_style(name, descriptor_flags(descriptor), record);
   return record;
