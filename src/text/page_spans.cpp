@@ -1,5 +1,6 @@
 #include "text/page_spans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
@@ -7,6 +8,7 @@
 #include "document/content_operations.h"
 #include "document/page_access.h"
 #include "document/xobjects.h"
+#include "text/bidi.h"
 #include "text/form_text_spans.h"
 #include "text/page_fonts.h"
 #include "text/show_text.h"
@@ -15,6 +17,22 @@
 
 namespace quirelle {
 namespace {
+
+// Space widths, in text sizes: assumed when a font gives none, and the
+// bounds within which a font's own is believed.
+constexpr float typical_space_em = 0.25f;
+constexpr float min_space_em = 0.15f;
+constexpr float max_space_em = 0.6f;
+// Two shows are one word when the second starts less than this many space
+// widths after the first ends (compared with <=), and two words when at
+// least this many (>=); between the two, the reader of the spans decides.
+constexpr float letter_gap_spaces = 0.3f;
+constexpr float word_gap_spaces = 0.6f;
+// A second show that starts further back than this (text sizes) over the
+// first is drawn over it, not after it.
+constexpr float max_overlap_em = 0.1f;
+// Baselines and sizes within this fraction of the size count as the same.
+constexpr float same_baseline_em = 0.01f;
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
   if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
@@ -49,7 +67,47 @@ void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::v
                      font && font->bold, font && font->italic, font && font->mono});
 }
 
-std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts) {
+// A space glyph's width, in text sizes: the font's own width of code 32,
+// or a typical space when the font gives none (two-byte fonts).
+float space_width_em(const FontRecord* font) {
+  if (!font || font->two_byte) return typical_space_em;
+  auto it = font->widths.find(32);
+  if (it == font->widths.end() || !(it->second > 0)) return typical_space_em;
+  return std::clamp(it->second / 1000, min_space_em, max_space_em);
+}
+
+// Where two shows meet on one baseline, the gap between them says whether
+// they are one word: producers that place every glyph (or every kerned
+// piece) with its own operator leave a word in many spans, and others
+// position words without a space glyph between them. Gives true when `next`
+// was joined onto `previous`.
+bool join_words(Span& previous, Span& next, float space_em) {
+  if (previous.text.ends_with(' ') || previous.angle != 0 || next.angle != 0 || previous.vertical || next.vertical)
+    return false;
+  const float size = next.size;
+  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_baseline_em * size)
+    return false;
+  const float gap = next.x - (previous.x + previous.width);
+  if (gap < -max_overlap_em * size) return false;
+  if (gap >= word_gap_spaces * space_em * size) {
+    previous.text += ' ';
+    return false;
+  }
+  if (gap > letter_gap_spaces * space_em * size || previous.bold != next.bold || previous.italic != next.italic ||
+      previous.mono != next.mono || has_rtl(previous.text) || has_rtl(next.text))
+    return false;
+  previous.width = next.x + next.width - previous.x;
+  previous.text += next.text;
+  return true;
+}
+
+// What the word joining needs to know of each span of the page walk.
+struct ShowStart {
+  bool first_of_show = false;  // the span starts a text-showing operation
+  float space_em = 0;          // its font's space width
+};
+
+std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts, std::vector<ShowStart>& starts) {
   std::vector<Span> spans;
   GraphicsState graphics;
   TextState text;
@@ -63,7 +121,10 @@ std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts) {
     const auto elements = shown_elements(text, kind, operands);
     if (elements.empty()) continue;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, shown);
+    const size_t first_new = spans.size();
     for (TextPiece& piece : shown.pieces) add_span(text, graphics.ctm, piece, spans);
+    starts.resize(spans.size());
+    if (first_new < spans.size()) starts[first_new] = ShowStart{true, space_width_em(text.font)};
     advance_text(text, shown.advance);
   }
   return spans;
@@ -87,26 +148,51 @@ struct SpanKeyHash {
 
 }  // namespace
 
+namespace {
+
+// For each span, whether it is the first with its text and rounded position.
+std::vector<char> first_occurrences(const std::vector<Span>& spans) {
+  std::vector<char> keep(spans.size());
+  std::unordered_set<SpanKey, SpanKeyHash> seen;
+  seen.reserve(spans.size());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    // std::round rounds halves away from zero; adding 0 turns -0 into +0.
+    SpanKey key{std::round(spans[i].x) + 0.0f, std::round(spans[i].y) + 0.0f, spans[i].text};
+    keep[i] = seen.insert(key).second;
+  }
+  return keep;
+}
+
+template <typename T>
+void keep_marked(std::vector<T>& items, const std::vector<char>& keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!keep[i]) continue;
+    if (kept != i) items[kept] = std::move(items[i]);
+    ++kept;
+  }
+  items.resize(kept);
+}
+
+// Joins each show's first span onto the span before it where they continue
+// one word. Runs after duplicate removal, so that text drawn twice for fake
+// bold is not joined onto its own copy.
+void join_shows(std::vector<Span>& spans, const std::vector<ShowStart>& starts) {
+  size_t out = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (out > 0 && starts[i].first_of_show && join_words(spans[out - 1], spans[i], starts[i].space_em)) continue;
+    if (out != i) spans[out] = std::move(spans[i]);
+    ++out;
+  }
+  spans.resize(out);
+}
+
+}  // namespace
+
 void remove_duplicate_spans(std::vector<Span>& spans) {
   // Marked first and compacted after: the keys point into the span texts,
   // which must not move while the set is in use.
-  std::vector<char> keep(spans.size());
-  {
-    std::unordered_set<SpanKey, SpanKeyHash> seen;
-    seen.reserve(spans.size());
-    for (size_t i = 0; i < spans.size(); ++i) {
-      // std::round rounds halves away from zero; adding 0 turns -0 into +0.
-      SpanKey key{std::round(spans[i].x) + 0.0f, std::round(spans[i].y) + 0.0f, spans[i].text};
-      keep[i] = seen.insert(key).second;
-    }
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    if (!keep[i]) continue;
-    if (kept != i) spans[kept] = std::move(spans[i]);
-    ++kept;
-  }
-  spans.resize(kept);
+  keep_marked(spans, first_occurrences(spans));
 }
 
 namespace {
@@ -121,7 +207,8 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
     context.work->operations += ops.ops.size();
   }
   LazyFonts fonts = page_fonts(doc, page, source, context.fonts);
-  std::vector<Span> spans = operation_spans(ops, fonts);
+  std::vector<ShowStart> starts;
+  std::vector<Span> spans = operation_spans(ops, fonts, starts);
   if (with_forms) {
     const PageResources resources = page_resource_dicts(doc, page);
     const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
@@ -130,7 +217,11 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
       form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work);
     }
   }
-  remove_duplicate_spans(spans);
+  starts.resize(spans.size());  // form text is never joined
+  const std::vector<char> keep = first_occurrences(spans);
+  keep_marked(spans, keep);
+  keep_marked(starts, keep);
+  join_shows(spans, starts);
   return spans;
 }
 

@@ -42,7 +42,7 @@ TEST(page_spans_test, words_positions_and_sizes) {
       {"narrow TJ gap joins", "BT /F1 12 Tf [(A) -100 (B)] TJ ET", {{"AB", 0, 0, 12, 13.2f}}},
       {"text matrix scales the size and the width", "BT /F1 1 Tf 12 0 0 12 100 700 Tm (AB) Tj ET",
        {{"AB", 100, 700, 12, 12}}},
-      {"a show moves Tm", "BT /F1 10 Tf (AB) Tj (C) Tj ET", {{"AB", 0, 0, 10, 10}, {"C", 10, 0, 10, 5}}},
+      {"a show moves Tm", "BT /F1 10 Tf (AB) Tj 3 Ts (C) Tj ET", {{"AB", 0, 0, 10, 10}, {"C", 10, 3, 10, 5}}},
       {"a scaling CTM scales position, size and width", "0.5 0 0 0.5 0 0 cm BT /F1 12 Tf 100 700 Td (A) Tj ET",
        {{"A", 50, 350, 6, 3}}},
       {"a flipped page keeps its lines in order", "1 0 0 -1 0 800 cm BT /F1 10 Tf 1 0 0 -1 0 100 Tm (A) Tj "
@@ -62,6 +62,32 @@ TEST(page_spans_test, words_positions_and_sizes) {
       {"size 0 shows nothing", "BT /F1 0 Tf (A) Tj ET", {}},
       {"negative size: glyphs run backwards", "BT /F1 -10 Tf (A) Tj ET", {{"A", 0, 0, 10, 0}}},
   });
+}
+
+// The plain font's glyphs are 500/1000 wide, its space 250/1000.
+Object plain_font_with_space() {
+  return dict({{"Type", name("Font")}, {"Subtype", name("Type1")}, {"BaseFont", name("Plain")},
+               {"FirstChar", make_integer(32)}, {"Widths", array({make_integer(250)})}});
+}
+
+TEST(page_spans_test, shows_on_one_baseline_join_into_words) {
+  expect_all({
+      {"one glyph per show", "BT /F1 10 Tf (T) Tj (o) Tj (t) Tj (a) Tj (l) Tj ET", {{"Total", 0, 0, 10, 25}}},
+      {"one glyph per Tm", "BT /F1 10 Tf 1 0 0 1 0 0 Tm (T) Tj 1 0 0 1 5 0 Tm (o) Tj 1 0 0 1 10.5 0 Tm (p) Tj ET",
+       {{"Top", 0, 0, 10, 15.5f}}},
+      {"kerned back a little", "BT /F1 10 Tf (A) Tj 4.5 0 Td (V) Tj ET", {{"AV", 0, 0, 10, 9.5f}}},
+      {"a word gap without a space glyph", "BT /F1 10 Tf (a) Tj 7 0 Td (note) Tj ET",
+       {{"a ", 0, 0, 10, 5}, {"note", 7, 0, 10, 20}}},
+      {"a space glyph already separates", "BT /F1 10 Tf (a ) Tj (note) Tj ET",
+       {{"a ", 0, 0, 10, 5}, {"note", 7.5f, 0, 10, 20}}},
+      {"a gap between letter and word gaps is left alone", "BT /F1 10 Tf (a) Tj 6 0 Td (b) Tj ET",
+       {{"a", 0, 0, 10, 5}, {"b", 6, 0, 10, 5}}},
+      {"another baseline", "BT /F1 10 Tf (x) Tj 2 Ts (2) Tj ET", {{"x", 0, 0, 10, 5}, {"2", 5, 2, 10, 5}}},
+      {"another size", "BT /F1 10 Tf (x) Tj /F1 7 Tf (2) Tj ET", {{"x", 0, 0, 10, 5}, {"2", 5, 0, 7, 3.5f}}},
+      {"drawn over, not after", "BT /F1 10 Tf (AB) Tj 1 0 Td (CD) Tj ET", {{"AB", 0, 0, 10, 10}, {"CD", 1, 0, 10, 10}}},
+      {"fake bold glyph by glyph", "BT /F1 10 Tf (H) Tj 0.3 0 Td (H) Tj 4.7 0 Td (i) Tj ET",
+       {{"Hi", 0, 0, 10, 10}}},
+  }, plain_font_with_space());
 }
 
 TEST(page_spans_test, text_state_operators) {
