@@ -14,10 +14,12 @@ and a value where the Adobe one is private (dotlessj).
 Values in the private use area (Adobe's small capitals, old-style and superior figures)
 are replaced by the ordinary letter or digit they stand for, or left out when there is
 none; so are the TeX list's invalid code points (its "compound word marks"). Where a
-line of the TeX list gives alternatives after a comma, the first usable one is taken."""
+line of the TeX list gives alternatives after a comma, the first usable one is taken, one
+that is not a lone combining mark if there is such."""
 
 import os
 import sys
+import unicodedata
 
 # Where the list's choice is a symbol and a text reader wants the letter: the Greek
 # capitals (not the increment and ohm signs), as in the Symbol font.
@@ -45,12 +47,18 @@ def read_list(path):
     return table
 
 
+def is_mark(cps):
+    return all(unicodedata.category(chr(c)) in ("Mn", "Me") for c in cps)
+
+
 def resolve(name, table):
     if name in PREFERRED:
         return PREFERRED[name]
-    for alt in table.get(name, []):
-        if usable(alt):
-            return alt
+    alternatives = [alt for alt in table.get(name, []) if usable(alt)]
+    # A lone combining mark only where the list offers nothing else
+    # (circlecopyrt is the enclosing circle U+20DD or the circle U+25CB).
+    for alt in sorted(alternatives, key=is_mark):
+        return alt
     for suffix in VARIANT_SUFFIXES:
         base = name[:-len(suffix)]
         if name.endswith(suffix) and base and base != name:

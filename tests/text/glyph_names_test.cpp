@@ -125,6 +125,7 @@ TEST(glyph_names_test, adobe_glyph_list_and_tex_names) {
       {"oneoldstyle", "1"},
       {"dotlessj", "\u0237"},
       {"capitalcompwordmark", std::nullopt},  // invalid code point in the TeX list
+      {"circlecopyrt", "\u25cb"},             // the circle, not the lone enclosing mark
   });
 }
 
