@@ -88,6 +88,14 @@ TEST(page_spans_test, shows_on_one_baseline_join_into_words) {
       {"fake bold glyph by glyph", "BT /F1 10 Tf (H) Tj 0.3 0 Td (H) Tj 4.7 0 Td (i) Tj ET",
        {{"Hi", 0, 0, 10, 10}}},
   }, plain_font_with_space());
+  const Object cid_font = dict({{"Type", name("Font")}, {"Subtype", name("Type0")}, {"BaseFont", name("Plain")},
+                                {"Encoding", name("Identity-H")}, {"DescendantFonts", array({dict({})})}});
+  expect_all({
+      {"Chinese takes no space at a gap", "BT /F1 10 Tf <4E2D> Tj 12 0 Td <6587> Tj ET",
+       {{"\u4e2d", 0, 0, 10, 10}, {"\u6587", 12, 0, 10, 10}}},
+      {"Latin does", "BT /F1 10 Tf <0061> Tj 12 0 Td <0062> Tj ET", {{"a ", 0, 0, 10, 10}, {"b", 12, 0, 10, 10}}},
+      {"glyphs that meet join", "BT /F1 10 Tf <4E2D> Tj 10 0 Td <6587> Tj ET", {{"\u4e2d\u6587", 0, 0, 10, 20}}},
+  }, cid_font);
 }
 
 TEST(page_spans_test, text_state_operators) {
