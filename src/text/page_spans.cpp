@@ -8,6 +8,7 @@
 #include "document/content_operations.h"
 #include "document/page_access.h"
 #include "document/xobjects.h"
+#include "text/accents.h"
 #include "text/bidi.h"
 #include "text/form_text_spans.h"
 #include "text/page_fonts.h"
@@ -34,6 +35,12 @@ constexpr float word_gap_spaces = 0.6f;
 constexpr float max_overlap_em = 0.1f;
 // Baselines and sizes within this fraction of the size count as the same.
 constexpr float same_baseline_em = 0.01f;
+// An accent shown alone sits over the next show's first letter when it is
+// raised by at most this much (text sizes) and starts at most this far
+// before or after the letter's start.
+constexpr float max_accent_rise_em = 0.6f;
+constexpr float max_accent_lead_em = 0.3f;
+constexpr float max_accent_reach_em = 0.6f;
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
   if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
@@ -121,6 +128,25 @@ bool join_words(Span& previous, Span& next, float space_em) {
   return true;
 }
 
+// An accent shown on its own, raised over the letter the next show starts
+// with (TeX does so for capitals), becomes part of that letter. Gives true
+// when `next` took the accent in.
+bool take_accent(const Span& accent, Span& next) {
+  const char32_t mark = combining_accent(accent.text);
+  if (!mark || accent.angle != 0 || next.angle != 0 || accent.vertical || next.vertical) return false;
+  const float size = next.size;
+  const float rise = accent.y - next.y;
+  if (std::fabs(accent.size - size) > same_baseline_em * size || rise < 0 || rise > max_accent_rise_em * size)
+    return false;
+  if (accent.x < next.x - max_accent_lead_em * size || accent.x > next.x + max_accent_reach_em * size) return false;
+  size_t first_end = 0;
+  next_code_point(next.text, first_end);
+  auto letter = accented_letter(std::string_view(next.text).substr(0, first_end), mark);
+  if (!letter) return false;
+  next.text = *letter + next.text.substr(first_end);
+  return true;
+}
+
 // What the word joining needs to know of each span of the page walk.
 struct ShowStart {
   bool first_of_show = false;  // the span starts a text-showing operation
@@ -200,6 +226,10 @@ void keep_marked(std::vector<T>& items, const std::vector<char>& keep) {
 void join_shows(std::vector<Span>& spans, const std::vector<ShowStart>& starts) {
   size_t out = 0;
   for (size_t i = 0; i < spans.size(); ++i) {
+    if (out > 0 && starts[i].first_of_show && take_accent(spans[out - 1], spans[i])) {
+      spans[out - 1] = std::move(spans[i]);
+      continue;
+    }
     if (out > 0 && starts[i].first_of_show && join_words(spans[out - 1], spans[i], starts[i].space_em)) continue;
     if (out != i) spans[out] = std::move(spans[i]);
     ++out;

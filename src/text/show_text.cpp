@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/access.h"
+#include "text/accents.h"
 #include "text/bidi.h"
 #include "text/cid_codes.h"
 #include "text/normalise.h"
@@ -140,12 +141,24 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   // Vertical fonts advance down the page: a TJ number moves the text down,
   // not left, so its sign turns round.
   const float adjustment_sign = font && font->vertical ? -1.0f : 1.0f;
+  // An accent glyph waits for the glyph after it: drawn over that letter
+  // (TeX's OT1 fonts place every accent so), the two are one character.
+  std::string accent;
+  float accent_x = 0, accent_advance = 0;
+  auto flush_accent = [&] {
+    if (accent.empty()) return;
+    builder.add_glyph(accent, accent_x, accent_advance, size);
+    accent.clear();
+  };
   float x = 0;
   for (const Object& element : elements) {
     if (is_number(&element)) {
       const float adjustment = adjustment_sign * number_of(&element);
       x -= adjustment / 1000 * size;
-      if (adjustment < word_gap_adjustment) builder.add_space();
+      if (adjustment < word_gap_adjustment) {
+        flush_accent();
+        builder.add_space();
+      }
       continue;
     }
     auto bytes = as_string(&element);
@@ -165,10 +178,30 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         advance = no_font_advance_em * size + char_spacing;
         if (code == space_code) advance += word_spacing;
       }
-      builder.add_glyph(glyph, x, advance, size);
+      if (!accent.empty()) {
+        const char32_t mark = combining_accent(accent);
+        auto letter = x < accent_x + accent_advance - accent_overlap_em * size ? accented_letter(glyph, mark)
+                                                                               : std::nullopt;
+        if (letter) {
+          builder.add_glyph(*letter, std::min(x, accent_x), std::max(x + advance, accent_x + accent_advance) -
+                                                               std::min(x, accent_x), size);
+          accent.clear();
+          x += advance;
+          continue;
+        }
+        flush_accent();
+      }
+      if (!font || font->two_byte || !combining_accent(glyph)) {
+        builder.add_glyph(glyph, x, advance, size);
+      } else {
+        accent = glyph;
+        accent_x = x;
+        accent_advance = advance;
+      }
       x += advance;
     }
   }
+  flush_accent();
   builder.close();
   out.advance = x;
 }

@@ -98,6 +98,18 @@ TEST(page_spans_test, shows_on_one_baseline_join_into_words) {
   }, cid_font);
 }
 
+// TeX raises the accent of a capital with a show of its own.
+TEST(page_spans_test, a_raised_accent_joins_the_letter_below) {
+  expect_all({
+      {"acute over E", "BT /F1 10 Tf 1 2.5 Td (\x13) Tj -1 -2.5 Td [(El\x12) 500 (eve)] TJ ET",
+       {{"\u00c9l\u00e8ve", 0, 0, 10, 25}}},
+      {"an accent too high stays", "BT /F1 10 Tf 1 8 Td (\x13) Tj -1 -8 Td (E) Tj ET",
+       {{"\u00b4", 1, 8, 10, 5}, {"E", 0, 0, 10, 5}}},
+      {"an accent beside the letter stays", "BT /F1 10 Tf 9 2.5 Td (\x13) Tj -9 -2.5 Td (E) Tj ET",
+       {{"\u00b4", 9, 2.5f, 10, 5}, {"E", 0, 0, 10, 5}}},
+  }, plain_font("CMR10"));
+}
+
 TEST(page_spans_test, text_state_operators) {
   expect_all({
       {"TD sets the leading for T*", "BT /F1 10 Tf 0 -14 TD (A) Tj T* (B) Tj (C) ' ET",

@@ -132,6 +132,43 @@ TEST(show_text_test, symbol_fonts_read_their_own_codes_and_bullets) {
   }
 }
 
+// TeX's OT1 fonts draw an accent, kern back and draw the letter under it.
+TEST(show_text_test, accents_drawn_over_letters_combine) {
+  FontRecord tex;  // every glyph 500/1000 wide
+  tex.tex_text = true;
+  FontRecord mapped;
+  mapped.tounicode = CodeTextMap{{1, "\u00b4"}, {2, "e"}};
+  auto text_of = [](const FontRecord& font, std::vector<Object> elements) {
+    ShownText shown = show_text(&font, elements, 10, 0, 0);
+    std::string out;
+    for (const auto& piece : shown.pieces) out += piece.text + "|";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    const FontRecord& font;
+    std::vector<Object> elements;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"acute kerned back over a", tex, {str("kr\x13"), make_integer(500), str("atk\x13"), make_integer(500), str("a")},
+       "kr\u00e1tk\u00e1|"},
+      {"caron over c", tex, {str("\x14"), make_integer(500), str("cesk")}, "\u010desk|"},
+      {"dieresis over dotless i", tex, {str("na\x7f"), make_integer(389), str("\x10ve")}, "na\u00efve|"},
+      {"circumflex over dotless i", tex, {str("^"), make_integer(500), str("\x10le")}, "\u00eele|"},
+      {"a letter partly under the accent", tex, {str("\x12"), make_integer(300), str("e")}, "\u00e8|"},
+      {"an accent not drawn over a letter stays", tex, {str("\x13" "a")}, "\u00b4a|"},
+      {"an accent before a digit stays", tex, {str("\x13"), make_integer(500), str("1")}, "\u00b41|"},
+      {"an accent before a word gap stays", tex, {str("\x13"), make_integer(-300), str("a")}, "\u00b4 |a|"},
+      {"an accent at the end stays", tex, {str("a\x13")}, "a\u00b4|"},
+      {"any font's accent glyph", mapped, {str("\x01"), make_integer(500), str("\x02")}, "\u00e9|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text_of(c.font, c.elements), c.text);
+  }
+}
+
 TEST(show_text_test, symbol_fonts_are_known_by_name) {
   const std::vector<std::pair<std::string_view, SymbolFont>> cases = {
       {"symbol", SymbolFont::symbol},           {"abcdef+symbolmt", SymbolFont::symbol},

@@ -125,3 +125,10 @@ def math_font_pdf(encoding=""):
 ])
 def test_compact_font_program_gives_its_glyph_names(encoding, expected):
     assert quirelle.from_bytes(math_font_pdf(encoding)).extract_page_text(1) == expected
+
+
+def test_tex_accents_combine_with_their_letters():
+    pdf = quirelle.open(data_file("ot1-accents.pdf"))
+    words = "kr\u00e1tk\u00e1 \u010desk\u00fd \u00c9l\u00e8ve ge\u00fcbt \u00eele na\u00efve"
+    assert pdf.extract_page_text(1).split("\n")[0] == words
+    assert "<p>{}</p>".format(words) in pdf.to_html()
