@@ -147,6 +147,29 @@ bool take_accent(const Span& accent, Span& next) {
   return true;
 }
 
+// An accent shown on its own over the last letter of the previous span
+// (some producers draw the letter first and the accent after it, moved back
+// over it) becomes part of that letter. Gives true when `previous` took the
+// accent in.
+bool take_accent_after(Span& previous, const Span& accent) {
+  const char32_t mark = combining_accent(accent.text);
+  if (!mark || previous.angle != 0 || accent.angle != 0 || previous.vertical || accent.vertical) return false;
+  const float size = previous.size;
+  if (std::fabs(accent.size - size) > same_baseline_em * size || std::fabs(accent.y - previous.y) > max_accent_rise_em * size)
+    return false;
+  const float centre = accent.x + accent.width / 2;
+  const float end = previous.x + previous.width;
+  if (centre > end || centre < end - max_accent_reach_em * size || previous.text.ends_with(' ')) return false;
+  size_t last = previous.text.size();
+  while (last > 0 && (uint8_t(previous.text[last - 1]) & 0xC0) == 0x80) --last;
+  if (last == 0) return false;
+  --last;
+  auto letter = accented_letter(std::string_view(previous.text).substr(last), mark);
+  if (!letter) return false;
+  previous.text.replace(last, std::string::npos, *letter);
+  return true;
+}
+
 // What the word joining needs to know of each span of the page walk.
 struct ShowStart {
   bool first_of_show = false;  // the span starts a text-showing operation
@@ -226,6 +249,7 @@ void keep_marked(std::vector<T>& items, const std::vector<char>& keep) {
 void join_shows(std::vector<Span>& spans, const std::vector<ShowStart>& starts) {
   size_t out = 0;
   for (size_t i = 0; i < spans.size(); ++i) {
+    if (out > 0 && starts[i].first_of_show && take_accent_after(spans[out - 1], spans[i])) continue;
     if (out > 0 && starts[i].first_of_show && take_accent(spans[out - 1], spans[i])) {
       spans[out - 1] = std::move(spans[i]);
       continue;

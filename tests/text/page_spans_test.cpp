@@ -108,6 +108,17 @@ TEST(page_spans_test, a_raised_accent_joins_the_letter_below) {
       {"an accent beside the letter stays", "BT /F1 10 Tf 9 2.5 Td (\x13) Tj -9 -2.5 Td (E) Tj ET",
        {{"\u00b4", 9, 2.5f, 10, 5}, {"E", 0, 0, 10, 5}}},
   }, plain_font("CMR10"));
+  // Others draw the letter, then the accent moved back over it.
+  const Object win_ansi = dict({{"Type", name("Font")}, {"Subtype", name("Type1")}, {"BaseFont", name("Plain")},
+                                {"Encoding", name("WinAnsiEncoding")}});
+  expect_all({
+      {"circumflex after e", "BT /F1 10 Tf (Age) Tj 10.5 0.5 Td (\x88) Tj 4.5 -0.5 Td (ncia) Tj ET",
+       {{"Ag\u00eancia", 0, 0, 10, 35}}},
+      {"cedilla after c, tilde after a", "BT /F1 10 Tf (Aviac) Tj 20 -0.1 Td (\xb8) Tj 5 0.1 Td (a) Tj "
+       "0 0.4 Td (\x98) Tj 5 -0.4 Td (o) Tj ET", {{"Avia\u00e7\u00e3o", 0, 0, 10, 35}}},
+      {"an accent after a space stays", "BT /F1 10 Tf (a ) Tj 2 0.5 Td (\x88) Tj ET",
+       {{"a ", 0, 0, 10, 5}, {"\u02c6", 2, 0.5f, 10, 5}}},
+  }, win_ansi);
 }
 
 TEST(page_spans_test, text_state_operators) {
