@@ -29,6 +29,7 @@ char32_t combining_accent(std::string_view glyph) {
     case 0x02C7: return 0x030C;  // caron
     case 0x00B8: return 0x0327;  // cedilla
     case 0x02DB: return 0x0328;  // ogonek
+    case 0x0338: return 0x0338;  // TeX's negation slash, drawn over a relation
     default: return 0;
   }
 }
@@ -37,7 +38,9 @@ std::optional<std::string> accented_letter(std::string_view glyph, char32_t mark
   if (glyph.empty()) return std::nullopt;
   size_t i = 0;
   char32_t letter = next_code_point(glyph, i);
-  if (i != glyph.size() || !u_isalpha(UChar32(letter))) return std::nullopt;
+  // The negation slash crosses out relations (= < ∈), not letters.
+  const bool fits = mark == 0x0338 ? !u_isUWhiteSpace(UChar32(letter)) : bool(u_isalpha(UChar32(letter)));
+  if (i != glyph.size() || !fits) return std::nullopt;
   if (letter == 0x0131) letter = U'i';  // dotless i
   if (letter == 0x0237) letter = U'j';  // dotless j
   icu::UnicodeString text;

@@ -147,6 +147,31 @@ bool take_accent(const Span& accent, Span& next) {
   return true;
 }
 
+// A show that ends with an accent and a show whose first letter is drawn
+// back under it (the letter in a TJ array or Tj of its own): the two join,
+// the accent over the letter. Gives true when `next` was joined.
+bool join_under_trailing_accent(Span& previous, const Span& next) {
+  size_t last = previous.text.size();
+  while (last > 0 && (uint8_t(previous.text[last - 1]) & 0xC0) == 0x80) --last;
+  if (last <= 1) return false;  // a lone accent is take_accent's
+  --last;
+  const char32_t mark = combining_accent(std::string_view(previous.text).substr(last));
+  if (!mark || previous.angle != 0 || next.angle != 0 || previous.vertical || next.vertical) return false;
+  const float size = next.size;
+  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_baseline_em * size)
+    return false;
+  const float end = previous.x + previous.width;
+  if (next.x > end - max_overlap_em * size || next.x < end - max_accent_reach_em * size) return false;
+  size_t first_end = 0;
+  next_code_point(next.text, first_end);
+  auto letter = accented_letter(std::string_view(next.text).substr(0, first_end), mark);
+  if (!letter) return false;
+  previous.text.replace(last, std::string::npos, *letter);
+  previous.text.append(next.text, first_end);
+  previous.width = std::max(end, next.x + next.width) - previous.x;
+  return true;
+}
+
 // An accent shown on its own over the last letter of the previous span
 // (some producers draw the letter first and the accent after it, moved back
 // over it) becomes part of that letter. Gives true when `previous` took the
@@ -250,6 +275,7 @@ void join_shows(std::vector<Span>& spans, const std::vector<ShowStart>& starts) 
   size_t out = 0;
   for (size_t i = 0; i < spans.size(); ++i) {
     if (out > 0 && starts[i].first_of_show && take_accent_after(spans[out - 1], spans[i])) continue;
+    if (out > 0 && starts[i].first_of_show && join_under_trailing_accent(spans[out - 1], spans[i])) continue;
     if (out > 0 && starts[i].first_of_show && take_accent(spans[out - 1], spans[i])) {
       spans[out - 1] = std::move(spans[i]);
       continue;

@@ -180,8 +180,9 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
       }
       if (!accent.empty()) {
         const char32_t mark = combining_accent(accent);
-        auto letter = x < accent_x + accent_advance - accent_overlap_em * size ? accented_letter(glyph, mark)
-                                                                               : std::nullopt;
+        // A zero-width accent (the negation slash) has its letter at its own place.
+        const float reach = std::max(accent_advance - accent_overlap_em * size, accent_overlap_em * size);
+        auto letter = x < accent_x + reach ? accented_letter(glyph, mark) : std::nullopt;
         if (letter) {
           builder.add_glyph(*letter, std::min(x, accent_x), std::max(x + advance, accent_x + accent_advance) -
                                                                std::min(x, accent_x), size);

@@ -103,6 +103,8 @@ TEST(page_spans_test, a_raised_accent_joins_the_letter_below) {
   expect_all({
       {"acute over E", "BT /F1 10 Tf 1 2.5 Td (\x13) Tj -1 -2.5 Td [(El\x12) 500 (eve)] TJ ET",
        {{"\u00c9l\u00e8ve", 0, 0, 10, 25}}},
+      {"a show ends with the accent, the next has the letter", "BT /F1 10 Tf (na\x7f) Tj 10 0 Td (\x10ve) Tj ET",
+       {{"na\u00efve", 0, 0, 10, 25}}},
       {"an accent too high stays", "BT /F1 10 Tf 1 8 Td (\x13) Tj -1 -8 Td (E) Tj ET",
        {{"\u00b4", 1, 8, 10, 5}, {"E", 0, 0, 10, 5}}},
       {"an accent beside the letter stays", "BT /F1 10 Tf 9 2.5 Td (\x13) Tj -9 -2.5 Td (E) Tj ET",

@@ -138,6 +138,9 @@ TEST(show_text_test, accents_drawn_over_letters_combine) {
   tex.tex_text = true;
   FontRecord mapped;
   mapped.tounicode = CodeTextMap{{1, "\u00b4"}, {2, "e"}};
+  FontRecord slash;  // CMSY's negationslash has no width
+  slash.encoding = {{1, "\u0338"}};
+  slash.widths = {{1, 0}};
   auto text_of = [](const FontRecord& font, std::vector<Object> elements) {
     ShownText shown = show_text(&font, elements, 10, 0, 0);
     std::string out;
@@ -161,6 +164,8 @@ TEST(show_text_test, accents_drawn_over_letters_combine) {
       {"an accent before a digit stays", tex, {str("\x13"), make_integer(500), str("1")}, "\u00b41|"},
       {"an accent before a word gap stays", tex, {str("\x13"), make_integer(-300), str("a")}, "\u00b4 |a|"},
       {"an accent at the end stays", tex, {str("a\x13")}, "a\u00b4|"},
+      {"a zero-width negation slash over equals", slash, {str("\x01=")}, "\u2260|"},
+      {"a negation slash before a space stays", slash, {str("\x01 ")}, "\u0338 |"},
       {"any font's accent glyph", mapped, {str("\x01"), make_integer(500), str("\x02")}, "\u00e9|"},
   };
   for (const auto& c : cases) {
