@@ -35,18 +35,20 @@ def is_private(c):
 
 
 def measure(python, path, method):
+    failed = False
     try:
         out = subprocess.run([python, "-c", CHILD, path, method], capture_output=True, timeout=60, text=True)
-        text = json.loads(out.stdout) if out.returncode == 0 else ""
+        failed = out.returncode != 0
+        text = json.loads(out.stdout) if not failed else ""
     except (subprocess.TimeoutExpired, ValueError):
-        text = ""
+        text, failed = "", True
     c1 = collections.Counter(c for c in text if is_c1(c))
     private = collections.Counter(c for c in text if is_private(c))
     sample = ""
     if c1:
         i = next(i for i, c in enumerate(text) if is_c1(c))
         sample = text[max(0, i - 12):i + 12]
-    return os.path.basename(path), c1, private, sample
+    return os.path.basename(path), c1, private, sample, failed
 
 
 def main():
@@ -63,15 +65,17 @@ def main():
         results = list(pool.map(lambda f: measure(args.python, f, method), files))
     with_c1 = [r for r in results if r[1]]
     with_private = [r for r in results if r[2]]
-    print("{} of {} files hold C1 characters ({} in all); {} hold private-use characters ({} in all)".format(
-        len(with_c1), len(results), sum(sum(r[1].values()) for r in with_c1),
-        len(with_private), sum(sum(r[2].values()) for r in with_private)))
-    for name, c1, _, sample in with_c1:
+    print("{} of {} files hold C1 characters ({} in all); {} hold private-use characters ({} in all); "
+          "{} failed or timed out".format(
+              len(with_c1), len(results), sum(sum(r[1].values()) for r in with_c1),
+              len(with_private), sum(sum(r[2].values()) for r in with_private), sum(r[4] for r in results)))
+    for name, c1, _, sample, _ in with_c1:
         common = " ".join("U+{:04X}x{}".format(ord(c), n) for c, n in c1.most_common(3))
         print("  {:60} {:6} {:30} {!r}".format(name, sum(c1.values()), common, sample))
     if args.save:
         with open(args.save, "w") as f:
-            json.dump({r[0]: {"c1": sum(r[1].values()), "private": sum(r[2].values())} for r in results}, f, indent=1)
+            json.dump({r[0]: {"c1": sum(r[1].values()), "private": sum(r[2].values()), "failed": r[4]}
+                       for r in results}, f, indent=1)
 
 
 if __name__ == "__main__":
