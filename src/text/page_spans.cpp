@@ -33,8 +33,11 @@ constexpr float word_gap_spaces = 0.6f;
 // A second show that starts further back than this (text sizes) over the
 // first is drawn over it, not after it.
 constexpr float max_overlap_em = 0.1f;
-// Baselines and sizes within this fraction of the size count as the same.
-constexpr float same_baseline_em = 0.01f;
+// Sizes within this fraction of the size count as the same, and baselines
+// within this many text sizes: text set along a curve (map labels) drifts
+// a little from glyph to glyph, sub- and superscripts move by a quarter.
+constexpr float same_size_em = 0.01f;
+constexpr float same_baseline_em = 0.05f;
 // An accent shown alone sits over the next show's first letter when it is
 // raised by at most this much (text sizes) and starts at most this far
 // before or after the letter's start.
@@ -111,7 +114,7 @@ bool join_words(Span& previous, Span& next, float space_em) {
   if (previous.text.ends_with(' ') || previous.angle != 0 || next.angle != 0 || previous.vertical || next.vertical)
     return false;
   const float size = next.size;
-  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_baseline_em * size)
+  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_size_em * size)
     return false;
   const float gap = next.x - (previous.x + previous.width);
   if (gap < -max_overlap_em * size) return false;
@@ -136,7 +139,7 @@ bool take_accent(const Span& accent, Span& next) {
   if (!mark || accent.angle != 0 || next.angle != 0 || accent.vertical || next.vertical) return false;
   const float size = next.size;
   const float rise = accent.y - next.y;
-  if (std::fabs(accent.size - size) > same_baseline_em * size || rise < 0 || rise > max_accent_rise_em * size)
+  if (std::fabs(accent.size - size) > same_size_em * size || rise < 0 || rise > max_accent_rise_em * size)
     return false;
   if (accent.x < next.x - max_accent_lead_em * size || accent.x > next.x + max_accent_reach_em * size) return false;
   size_t first_end = 0;
@@ -158,7 +161,7 @@ bool join_under_trailing_accent(Span& previous, const Span& next) {
   const char32_t mark = combining_accent(std::string_view(previous.text).substr(last));
   if (!mark || previous.angle != 0 || next.angle != 0 || previous.vertical || next.vertical) return false;
   const float size = next.size;
-  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_baseline_em * size)
+  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_size_em * size)
     return false;
   const float end = previous.x + previous.width;
   if (next.x > end - max_overlap_em * size || next.x < end - max_accent_reach_em * size) return false;
@@ -180,7 +183,7 @@ bool take_accent_after(Span& previous, const Span& accent) {
   const char32_t mark = combining_accent(accent.text);
   if (!mark || previous.angle != 0 || accent.angle != 0 || previous.vertical || accent.vertical) return false;
   const float size = previous.size;
-  if (std::fabs(accent.size - size) > same_baseline_em * size || std::fabs(accent.y - previous.y) > max_accent_rise_em * size)
+  if (std::fabs(accent.size - size) > same_size_em * size || std::fabs(accent.y - previous.y) > max_accent_rise_em * size)
     return false;
   const float centre = accent.x + accent.width / 2;
   const float end = previous.x + previous.width;

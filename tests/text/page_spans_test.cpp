@@ -83,6 +83,7 @@ TEST(page_spans_test, shows_on_one_baseline_join_into_words) {
       {"a gap between letter and word gaps is left alone", "BT /F1 10 Tf (a) Tj 6 0 Td (b) Tj ET",
        {{"a", 0, 0, 10, 5}, {"b", 6, 0, 10, 5}}},
       {"another baseline", "BT /F1 10 Tf (x) Tj 2 Ts (2) Tj ET", {{"x", 0, 0, 10, 5}, {"2", 5, 2, 10, 5}}},
+      {"a baseline drifting along a curve", "BT /F1 10 Tf (P) Tj 5 0.3 Td (r) Tj ET", {{"Pr", 0, 0, 10, 10}}},
       {"another size", "BT /F1 10 Tf (x) Tj /F1 7 Tf (2) Tj ET", {{"x", 0, 0, 10, 5}, {"2", 5, 0, 7, 3.5f}}},
       {"drawn over, not after", "BT /F1 10 Tf (AB) Tj 1 0 Td (CD) Tj ET", {{"AB", 0, 0, 10, 10}, {"CD", 1, 0, 10, 10}}},
       {"fake bold glyph by glyph", "BT /F1 10 Tf (H) Tj 0.3 0 Td (H) Tj 4.7 0 Td (i) Tj ET",
