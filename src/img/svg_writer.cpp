@@ -111,7 +111,11 @@ std::string text_element(const Span& s, const Flip& flip) {
     const float degrees = -s.angle * 180.0f / std::numbers::pi_v<float>;
     out += " transform=\"rotate(" + format_number(degrees) + " " + x + " " + y + ")\"";
   }
-  return out + ">" + escape_html(s.text) + "</text>";
+  // A label keeps no space at its ends: the gap to the next one is drawn.
+  std::string_view text = s.text;
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  return out + ">" + escape_html(text) + "</text>";
 }
 
 }  // namespace

@@ -224,6 +224,9 @@ EncodingTable make_win_ansi() {
   // The PDF standard names this glyph "hyphen"; the soft hyphen that
   // Windows-1252 puts here would vanish from extracted text.
   table[0xAD] = 0x002D;
+  // The PDF standard maps every unused code above the space to the bullet.
+  for (size_t code = 0x21; code < table.size(); ++code)
+    if (table[code] == 0) table[code] = 0x2022;
   return table;
 }
 

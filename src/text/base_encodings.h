@@ -2,8 +2,8 @@
 
 // The standard single-byte base encodings of ISO 32000 (Annex D) and the
 // built-in encoding of the Symbol font, as tables from code to Unicode code
-// point. Only the page-text fallback uses them: the main text engine reads
-// uncovered codes as code points on purpose.
+// point. Fonts that name a base encoding use them, and so does the page-text
+// fallback.
 
 #include <array>
 #include <optional>

@@ -9,9 +9,11 @@
 #include "document/access.h"
 #include "document/page_access.h"
 #include "document/stream_filters.h"
+#include "text/base_encodings.h"
 #include "text/cid_fonts.h"
 #include "text/font_widths.h"
 #include "text/glyph_names.h"
+#include "text/program_encoding.h"
 #include "text/raw_stream_data.h"
 #include "text/type1_encoding.h"
 #include "text/unicode.h"
@@ -75,18 +77,51 @@ uint32_t clamped_code(int64_t code) {
   return uint32_t(std::clamp<int64_t>(code, 0, std::numeric_limits<uint32_t>::max()));
 }
 
-// The Differences of a dictionary Encoding. Named base encodings carry no
-// entries: unmapped one-byte codes are read as their own code points.
-CodeTextMap differences_encoding(const Document& doc, const Dictionary& font) {
+// The named base encoding of a simple font: the Encoding itself when it is a
+// name, else the BaseEncoding of its dictionary. Only the three encodings
+// the PDF standard defines for fonts count. Type 3 fonts are left out: their
+// Differences alone define the encoding.
+std::optional<BaseEncoding> named_base_encoding(const Document& doc, const Dictionary& font,
+                                                const Object* encoding) {
+  if (as_name(font.find("Subtype")) == "Type3") return std::nullopt;
+  std::optional<std::string_view> name = as_name(encoding);
+  if (const Dictionary* dict = as_dict(encoding)) name = as_name(resolved_entry(doc, *dict, "BaseEncoding"));
+  if (!name) return std::nullopt;
+  auto base = base_encoding_named(*name);
+  if (base == BaseEncoding::pdf_doc) return std::nullopt;  // a text-string encoding, not a font's
+  return base;
+}
+
+void add_base_encoding(BaseEncoding base, CodeTextMap& out) {
+  const EncodingTable& table = base_encoding_table(base);
+  for (uint32_t code = 0; code < table.size(); ++code) {
+    if (table[code] == 0) continue;
+    std::string text;
+    append_utf8(text, table[code]);
+    out[code] = std::move(text);
+  }
+}
+
+// The font's encoding: its named base encoding, with the Differences of a
+// dictionary Encoding on top. Without a named base, codes the Differences
+// leave out are read as their own code points.
+// Symbol fonts keep their own encoding whatever the base: Wingdings written
+// as WinAnsiEncoding would read its bullets as letters.
+CodeTextMap simple_encoding(const Document& doc, const Dictionary& font, SymbolFont symbol) {
   CodeTextMap out;
-  const Dictionary* encoding = dict_entry(doc, font, "Encoding");
-  const Array* differences = encoding ? array_entry(doc, *encoding, "Differences") : nullptr;
+  const Object* encoding = resolved_entry(doc, font, "Encoding");
+  if (auto base = named_base_encoding(doc, font, encoding); base && symbol == SymbolFont::none)
+    add_base_encoding(*base, out);
+  const Dictionary* encoding_dict = as_dict(encoding);
+  const Array* differences = encoding_dict ? array_entry(doc, *encoding_dict, "Differences") : nullptr;
   if (!differences) return out;
   // Kept wider than a code so that advancing past the last code cannot wrap
   // around onto code 0.
   int64_t code = 0;
   for (const Object& item : differences->items) {
     if (auto name = as_name(&item)) {
+      // An unknown name keeps the base encoding's text: the glyph is most
+      // often a variant of the one it replaces.
       if (auto text = glyph_text(*name); text && code <= std::numeric_limits<uint32_t>::max())
         out[uint32_t(code)] = std::move(*text);
       ++code;
@@ -181,16 +216,23 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
   auto subtype = as_name(font.find("Subtype"));
   record.two_byte = subtype && *subtype == "Type0";
   record.tounicode = load_tounicode(doc, font, source, cache);
-  if (!record.two_byte) record.encoding = differences_encoding(doc, font);
+  const std::string name = lower_case_font_name(font);
+  record.symbol = symbol_font_kind(name);
+  if (!record.two_byte) record.encoding = simple_encoding(doc, font, record.symbol);
   load_widths(doc, font, record);
   if (record.two_byte) load_cid_decoding(doc, font, record);
-  const std::string name = lower_case_font_name(font);
   const Dictionary* descriptor = font_descriptor(doc, font);
   if (!record.two_byte && record.encoding.empty() && descriptor) {
-    // Only FontFile holds a Type 1 program; FontFile2 and FontFile3 do not
-    // carry a readable built-in encoding.
+    // A Type 1 program's encoding is read from its cleartext; FontFile2
+    // (TrueType) carries none.
     if (const Stream* program = stream_by_reference(doc, descriptor->find("FontFile")))
       record.encoding = type1_builtin_encoding(stream_data(doc, *program));
+    // A compact (CFF) program's encoding takes FreeType. Only fonts without
+    // a ToUnicode map need it: TeX math fonts rewritten by Ghostscript, which
+    // drops their Encoding.
+    const Stream* compact = stream_by_reference(doc, descriptor->find("FontFile3"));
+    if (compact && !record.tounicode && as_name(compact->dict.find("Subtype")) == "Type1C")
+      record.encoding = program_builtin_encoding(stream_data(doc, *compact));
   }
   set_style(name, descriptor_flags(descriptor), record);
   return record;

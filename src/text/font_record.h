@@ -16,6 +16,7 @@
 #include "text/character_collections.h"
 #include "text/predefined_cmaps.h"
 #include "text/raw_stream_data.h"
+#include "text/symbol_fonts.h"
 #include "text/tounicode.h"
 
 namespace quirelle {
@@ -35,6 +36,8 @@ struct FontRecord {
   bool bold = false;
   bool italic = false;
   bool mono = false;
+  // Symbol and dingbat fonts read their codes in their own encoding.
+  SymbolFont symbol = SymbolFont::none;
 
   // Two-byte fonts: the predefined CMap named as the Encoding, when known.
   std::optional<PredefinedCMap> cmap;

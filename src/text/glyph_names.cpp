@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 
+#include "text/glyph_list.h"
 #include "text/utf8.h"
 
 namespace quirelle {
@@ -140,6 +141,38 @@ constexpr bool is_ascii_letter(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
+// The Adobe Glyph List and the TeX names: math symbols, Greek, Cyrillic and
+// the accented letters beyond the common Latin ones.
+std::optional<std::string_view> glyph_list_text(std::string_view name) {
+  const GlyphListEntry* end = glyph_list + glyph_list_size;
+  const GlyphListEntry* it = std::lower_bound(
+      glyph_list, end, name, [](const GlyphListEntry& entry, std::string_view key) { return entry.name < key; });
+  if (it == end || it->name != name) return std::nullopt;
+  return it->text;
+}
+
+// A name the tables do not hold, read the way the Adobe Glyph List
+// specification reads one: a suffix after the first period only picks a
+// variant ("a.sc", "one.oldstyle"), and components joined by underscores
+// form a ligature ("f_f_i", "T_h"). Every component must be known.
+std::optional<std::string> composed_name_text(std::string_view name) {
+  const std::string_view base = name.substr(0, name.find('.'));
+  if (base.empty() || (base.size() == name.size() && base.find('_') == std::string_view::npos))
+    return std::nullopt;
+  std::string out;
+  for (size_t start = 0; start <= base.size();) {
+    const size_t end = std::min(base.find('_', start), base.size());
+    const std::string_view component = base.substr(start, end - start);
+    // A component is read by the rules above, but is not split again.
+    auto text = component.empty() || component.find('.') != std::string_view::npos ? std::nullopt
+                                                                                   : glyph_text(component);
+    if (!text) return std::nullopt;
+    out += *text;
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace
 
 std::optional<std::string> glyph_text(std::string_view name) {
@@ -163,9 +196,12 @@ std::optional<std::string> glyph_text(std::string_view name) {
   const auto it = std::lower_bound(
       glyph_table.begin(), glyph_table.end(), name,
       [](const GlyphName& entry, std::string_view key) { return entry.name < key; });
-  if (it == glyph_table.end() || it->name != name) return std::nullopt;
-  if (!it->letters.empty()) return std::string(it->letters);
-  return single_character(it->cp);
+  if (it != glyph_table.end() && it->name == name) {
+    if (!it->letters.empty()) return std::string(it->letters);
+    return single_character(it->cp);
+  }
+  if (auto text = glyph_list_text(name)) return std::string(*text);
+  return composed_name_text(name);
 }
 
 }  // namespace quirelle

@@ -1,5 +1,6 @@
 #include "text/page_spans.h"
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <unordered_set>
@@ -7,14 +8,42 @@
 #include "document/content_operations.h"
 #include "document/page_access.h"
 #include "document/xobjects.h"
+#include "text/accents.h"
+#include "text/bidi.h"
 #include "text/form_text_spans.h"
 #include "text/page_fonts.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
+#include "text/utf8.h"
 #include "text/vertical_spans.h"
 
 namespace quirelle {
 namespace {
+
+// Space widths, in text sizes: assumed when a font gives none, and the
+// bounds within which a font's own is believed.
+constexpr float typical_space_em = 0.25f;
+constexpr float min_space_em = 0.15f;
+constexpr float max_space_em = 0.6f;
+// Two shows are one word when the second starts less than this many space
+// widths after the first ends (compared with <=), and two words when at
+// least this many (>=); between the two, the reader of the spans decides.
+constexpr float letter_gap_spaces = 0.3f;
+constexpr float word_gap_spaces = 0.6f;
+// A second show that starts further back than this (text sizes) over the
+// first is drawn over it, not after it.
+constexpr float max_overlap_em = 0.1f;
+// Sizes within this fraction of the size count as the same, and baselines
+// within this many text sizes: text set along a curve (map labels) drifts
+// a little from glyph to glyph, sub- and superscripts move by a quarter.
+constexpr float same_size_em = 0.01f;
+constexpr float same_baseline_em = 0.05f;
+// An accent shown alone sits over the next show's first letter when it is
+// raised by at most this much (text sizes) and starts at most this far
+// before or after the letter's start.
+constexpr float max_accent_rise_em = 0.6f;
+constexpr float max_accent_lead_em = 0.3f;
+constexpr float max_accent_reach_em = 0.6f;
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
   if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
@@ -49,7 +78,133 @@ void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::v
                      font && font->bold, font && font->italic, font && font->mono});
 }
 
-std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts) {
+char32_t first_code_point(std::string_view text) {
+  size_t i = 0;
+  return text.empty() ? 0 : next_code_point(text, i);
+}
+
+char32_t last_code_point(std::string_view text) {
+  size_t start = text.size();
+  while (start > 0 && (uint8_t(text[start - 1]) & 0xC0) == 0x80) --start;
+  return start > 0 ? first_code_point(text.substr(start - 1)) : 0;
+}
+
+// Chinese and Japanese put no spaces between words, and their producers
+// often place characters at uneven distances.
+bool written_without_spaces(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
+// A space glyph's width, in text sizes: the font's own width of code 32,
+// or a typical space when the font gives none (two-byte fonts).
+float space_width_em(const FontRecord* font) {
+  if (!font || font->two_byte) return typical_space_em;
+  auto it = font->widths.find(32);
+  if (it == font->widths.end() || !(it->second > 0)) return typical_space_em;
+  return std::clamp(it->second / 1000, min_space_em, max_space_em);
+}
+
+// Where two shows meet on one baseline, the gap between them says whether
+// they are one word: producers that place every glyph (or every kerned
+// piece) with its own operator leave a word in many spans, and others
+// position words without a space glyph between them. Gives true when `next`
+// was joined onto `previous`.
+bool join_words(Span& previous, Span& next, float space_em) {
+  if (previous.text.ends_with(' ') || previous.angle != 0 || next.angle != 0 || previous.vertical || next.vertical)
+    return false;
+  const float size = next.size;
+  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_size_em * size)
+    return false;
+  const float gap = next.x - (previous.x + previous.width);
+  if (gap < -max_overlap_em * size) return false;
+  if (gap >= word_gap_spaces * space_em * size) {
+    if (!written_without_spaces(last_code_point(previous.text)) && !written_without_spaces(first_code_point(next.text)))
+      previous.text += ' ';
+    return false;
+  }
+  if (gap > letter_gap_spaces * space_em * size || previous.bold != next.bold || previous.italic != next.italic ||
+      previous.mono != next.mono || has_rtl(previous.text) || has_rtl(next.text))
+    return false;
+  previous.width = next.x + next.width - previous.x;
+  previous.text += next.text;
+  return true;
+}
+
+// An accent shown on its own, raised over the letter the next show starts
+// with (TeX does so for capitals), becomes part of that letter. Gives true
+// when `next` took the accent in.
+bool take_accent(const Span& accent, Span& next) {
+  const char32_t mark = combining_accent(accent.text);
+  if (!mark || accent.angle != 0 || next.angle != 0 || accent.vertical || next.vertical) return false;
+  const float size = next.size;
+  const float rise = accent.y - next.y;
+  if (std::fabs(accent.size - size) > same_size_em * size || rise < 0 || rise > max_accent_rise_em * size)
+    return false;
+  if (accent.x < next.x - max_accent_lead_em * size || accent.x > next.x + max_accent_reach_em * size) return false;
+  size_t first_end = 0;
+  next_code_point(next.text, first_end);
+  auto letter = accented_letter(std::string_view(next.text).substr(0, first_end), mark);
+  if (!letter) return false;
+  next.text = *letter + next.text.substr(first_end);
+  return true;
+}
+
+// A show that ends with an accent and a show whose first letter is drawn
+// back under it (the letter in a TJ array or Tj of its own): the two join,
+// the accent over the letter. Gives true when `next` was joined.
+bool join_under_trailing_accent(Span& previous, const Span& next) {
+  size_t last = previous.text.size();
+  while (last > 0 && (uint8_t(previous.text[last - 1]) & 0xC0) == 0x80) --last;
+  if (last <= 1) return false;  // a lone accent is take_accent's
+  --last;
+  const char32_t mark = combining_accent(std::string_view(previous.text).substr(last));
+  if (!mark || previous.angle != 0 || next.angle != 0 || previous.vertical || next.vertical) return false;
+  const float size = next.size;
+  if (std::fabs(previous.y - next.y) > same_baseline_em * size || std::fabs(previous.size - size) > same_size_em * size)
+    return false;
+  const float end = previous.x + previous.width;
+  if (next.x > end - max_overlap_em * size || next.x < end - max_accent_reach_em * size) return false;
+  size_t first_end = 0;
+  next_code_point(next.text, first_end);
+  auto letter = accented_letter(std::string_view(next.text).substr(0, first_end), mark);
+  if (!letter) return false;
+  previous.text.replace(last, std::string::npos, *letter);
+  previous.text.append(next.text, first_end);
+  previous.width = std::max(end, next.x + next.width) - previous.x;
+  return true;
+}
+
+// An accent shown on its own over the last letter of the previous span
+// (some producers draw the letter first and the accent after it, moved back
+// over it) becomes part of that letter. Gives true when `previous` took the
+// accent in.
+bool take_accent_after(Span& previous, const Span& accent) {
+  const char32_t mark = combining_accent(accent.text);
+  if (!mark || previous.angle != 0 || accent.angle != 0 || previous.vertical || accent.vertical) return false;
+  const float size = previous.size;
+  if (std::fabs(accent.size - size) > same_size_em * size || std::fabs(accent.y - previous.y) > max_accent_rise_em * size)
+    return false;
+  const float centre = accent.x + accent.width / 2;
+  const float end = previous.x + previous.width;
+  if (centre > end || centre < end - max_accent_reach_em * size || previous.text.ends_with(' ')) return false;
+  size_t last = previous.text.size();
+  while (last > 0 && (uint8_t(previous.text[last - 1]) & 0xC0) == 0x80) --last;
+  if (last == 0) return false;
+  --last;
+  auto letter = accented_letter(std::string_view(previous.text).substr(last), mark);
+  if (!letter) return false;
+  previous.text.replace(last, std::string::npos, *letter);
+  return true;
+}
+
+// What the word joining needs to know of each span of the page walk.
+struct ShowStart {
+  bool first_of_show = false;  // the span starts a text-showing operation
+  float space_em = 0;          // its font's space width
+};
+
+std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts, std::vector<ShowStart>& starts) {
   std::vector<Span> spans;
   GraphicsState graphics;
   TextState text;
@@ -63,7 +218,10 @@ std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts) {
     const auto elements = shown_elements(text, kind, operands);
     if (elements.empty()) continue;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, shown);
+    const size_t first_new = spans.size();
     for (TextPiece& piece : shown.pieces) add_span(text, graphics.ctm, piece, spans);
+    starts.resize(spans.size());
+    if (first_new < spans.size()) starts[first_new] = ShowStart{true, space_width_em(text.font)};
     advance_text(text, shown.advance);
   }
   return spans;
@@ -87,26 +245,57 @@ struct SpanKeyHash {
 
 }  // namespace
 
+namespace {
+
+// For each span, whether it is the first with its text and rounded position.
+std::vector<char> first_occurrences(const std::vector<Span>& spans) {
+  std::vector<char> keep(spans.size());
+  std::unordered_set<SpanKey, SpanKeyHash> seen;
+  seen.reserve(spans.size());
+  for (size_t i = 0; i < spans.size(); ++i) {
+    // std::round rounds halves away from zero; adding 0 turns -0 into +0.
+    SpanKey key{std::round(spans[i].x) + 0.0f, std::round(spans[i].y) + 0.0f, spans[i].text};
+    keep[i] = seen.insert(key).second;
+  }
+  return keep;
+}
+
+template <typename T>
+void keep_marked(std::vector<T>& items, const std::vector<char>& keep) {
+  size_t kept = 0;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (!keep[i]) continue;
+    if (kept != i) items[kept] = std::move(items[i]);
+    ++kept;
+  }
+  items.resize(kept);
+}
+
+// Joins each show's first span onto the span before it where they continue
+// one word. Runs after duplicate removal, so that text drawn twice for fake
+// bold is not joined onto its own copy.
+void join_shows(std::vector<Span>& spans, const std::vector<ShowStart>& starts) {
+  size_t out = 0;
+  for (size_t i = 0; i < spans.size(); ++i) {
+    if (out > 0 && starts[i].first_of_show && take_accent_after(spans[out - 1], spans[i])) continue;
+    if (out > 0 && starts[i].first_of_show && join_under_trailing_accent(spans[out - 1], spans[i])) continue;
+    if (out > 0 && starts[i].first_of_show && take_accent(spans[out - 1], spans[i])) {
+      spans[out - 1] = std::move(spans[i]);
+      continue;
+    }
+    if (out > 0 && starts[i].first_of_show && join_words(spans[out - 1], spans[i], starts[i].space_em)) continue;
+    if (out != i) spans[out] = std::move(spans[i]);
+    ++out;
+  }
+  spans.resize(out);
+}
+
+}  // namespace
+
 void remove_duplicate_spans(std::vector<Span>& spans) {
   // Marked first and compacted after: the keys point into the span texts,
   // which must not move while the set is in use.
-  std::vector<char> keep(spans.size());
-  {
-    std::unordered_set<SpanKey, SpanKeyHash> seen;
-    seen.reserve(spans.size());
-    for (size_t i = 0; i < spans.size(); ++i) {
-      // std::round rounds halves away from zero; adding 0 turns -0 into +0.
-      SpanKey key{std::round(spans[i].x) + 0.0f, std::round(spans[i].y) + 0.0f, spans[i].text};
-      keep[i] = seen.insert(key).second;
-    }
-  }
-  size_t kept = 0;
-  for (size_t i = 0; i < spans.size(); ++i) {
-    if (!keep[i]) continue;
-    if (kept != i) spans[kept] = std::move(spans[i]);
-    ++kept;
-  }
-  spans.resize(kept);
+  keep_marked(spans, first_occurrences(spans));
 }
 
 namespace {
@@ -122,7 +311,8 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
   }
   FontCache own_fonts;  // a call about one page still reads a shared font or map once
   LazyFonts fonts = page_fonts(doc, page, source, context.fonts ? context.fonts : &own_fonts);
-  std::vector<Span> spans = operation_spans(ops, fonts);
+  std::vector<ShowStart> starts;
+  std::vector<Span> spans = operation_spans(ops, fonts, starts);
   if (with_forms) {
     const PageResources resources = page_resource_dicts(doc, page);
     const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
@@ -131,7 +321,11 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
       form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work);
     }
   }
-  remove_duplicate_spans(spans);
+  starts.resize(spans.size());  // form text is never joined
+  const std::vector<char> keep = first_occurrences(spans);
+  keep_marked(spans, keep);
+  keep_marked(starts, keep);
+  join_shows(spans, starts);
   return spans;
 }
 

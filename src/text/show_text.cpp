@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "document/access.h"
+#include "text/accents.h"
 #include "text/bidi.h"
 #include "text/cid_codes.h"
 #include "text/normalise.h"
@@ -27,7 +28,7 @@ const std::string* find_text(const CodeTextMap& map, uint32_t code) {
 }
 
 // The text of one code, through the character filter, into `glyph`.
-void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
+void decode_font_code(const FontRecord& font, FontCode code, std::string& glyph) {
   if (font.tounicode && !font.tounicode->empty()) {
     if (const std::string* text = find_text(*font.tounicode, code.code)) return append_text(glyph, *text);
   }
@@ -46,7 +47,16 @@ void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
   if (font.tex_text && code.code < 128) {
     if (std::string_view tex = tex_text_char(uint8_t(code.code)); !tex.empty()) return append_text(glyph, tex);
   }
+  if (font.symbol != SymbolFont::none && code.code < 256) {
+    if (std::string_view text = symbol_code_text(font.symbol, uint8_t(code.code)); !text.empty())
+      return append_text(glyph, text);
+  }
   append_normalised(glyph, char32_t(code.code));
+}
+
+void decode_code(const FontRecord& font, FontCode code, std::string& glyph) {
+  decode_font_code(font, code, glyph);
+  if (font.symbol != SymbolFont::none) read_symbol_glyph(font.symbol, glyph);
 }
 
 float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {
@@ -131,12 +141,24 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   // Vertical fonts advance down the page: a TJ number moves the text down,
   // not left, so its sign turns round.
   const float adjustment_sign = font && font->vertical ? -1.0f : 1.0f;
+  // An accent glyph waits for the glyph after it: drawn over that letter
+  // (TeX's OT1 fonts place every accent so), the two are one character.
+  std::string accent;
+  float accent_x = 0, accent_advance = 0;
+  auto flush_accent = [&] {
+    if (accent.empty()) return;
+    builder.add_glyph(accent, accent_x, accent_advance, size);
+    accent.clear();
+  };
   float x = 0;
   for (const Object& element : elements) {
     if (is_number(&element)) {
       const float adjustment = adjustment_sign * number_of(&element);
       x -= adjustment / 1000 * size;
-      if (adjustment < word_gap_adjustment) builder.add_space();
+      if (adjustment < word_gap_adjustment) {
+        flush_accent();
+        builder.add_space();
+      }
       continue;
     }
     auto bytes = as_string(&element);
@@ -156,10 +178,31 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         advance = no_font_advance_em * size + char_spacing;
         if (code == space_code) advance += word_spacing;
       }
-      builder.add_glyph(glyph, x, advance, size);
+      if (!accent.empty()) {
+        const char32_t mark = combining_accent(accent);
+        // A zero-width accent (the negation slash) has its letter at its own place.
+        const float reach = std::max(accent_advance - accent_overlap_em * size, accent_overlap_em * size);
+        auto letter = x < accent_x + reach ? accented_letter(glyph, mark) : std::nullopt;
+        if (letter) {
+          builder.add_glyph(*letter, std::min(x, accent_x), std::max(x + advance, accent_x + accent_advance) -
+                                                               std::min(x, accent_x), size);
+          accent.clear();
+          x += advance;
+          continue;
+        }
+        flush_accent();
+      }
+      if (!font || font->two_byte || !combining_accent(glyph)) {
+        builder.add_glyph(glyph, x, advance, size);
+      } else {
+        accent = glyph;
+        accent_x = x;
+        accent_advance = advance;
+      }
       x += advance;
     }
   }
+  flush_accent();
   builder.close();
   out.advance = x;
 }

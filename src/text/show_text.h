@@ -21,6 +21,10 @@ inline constexpr float word_gap_adjustment = -150;
 // the font size, compared with >) stands for a space.
 inline constexpr float empty_glyph_gap_em = 0.15f;
 
+// A letter drawn over an accent glyph combines with it when it starts this
+// far (fraction of the font size) or more before the accent's end.
+inline constexpr float accent_overlap_em = 0.05f;
+
 // Glyph advance when no font is selected, as a fraction of the font size.
 inline constexpr float no_font_advance_em = 0.5f;
 

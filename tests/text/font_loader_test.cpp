@@ -110,7 +110,6 @@ TEST(font_loader_test, differences_encoding) {
   const std::vector<Case> cases = {
       {"unknown names advance", differences({make_integer(24), name("fi"), name("unknownglyph"), name("fl")}),
        {{24, "fi"}, {26, "fl"}}},
-      {"a standard encoding name gives nothing", name("WinAnsiEncoding"), {}},
       {"starts at code 0", differences({name("A")}), {{0, "A"}}},
       {"Real codes are truncated", differences({make_real(65.7f), name("A")}), {{65, "A"}}},
       {"negative codes clamp to 0", differences({make_integer(-3), name("A")}), {{0, "A"}}},
@@ -125,6 +124,62 @@ TEST(font_loader_test, differences_encoding) {
     EXPECT_EQ(load(doc, dict({{"Subtype", name("Type1")}, {"Encoding", c.encoding}})).encoding, c.expected);
   }
   EXPECT_TRUE(load(doc, dict({{"Subtype", name("Type0")}, {"Encoding", differences({name("A")})}})).encoding.empty());
+}
+
+// A font's text for one code, or nothing when the encoding leaves the code
+// to the one-byte fallback.
+std::optional<std::string> encoded(const FontRecord& font, uint32_t code) {
+  auto it = font.encoding.find(code);
+  if (it == font.encoding.end()) return std::nullopt;
+  return it->second;
+}
+
+TEST(font_loader_test, named_base_encodings_with_differences_on_top) {
+  Document doc;
+  put(doc, 42, name("MacRomanEncoding"));
+  auto font = [](const char* subtype, Object encoding) {
+    return dict({{"Subtype", name(subtype)}, {"Encoding", std::move(encoding)}});
+  };
+  auto based = [](const char* base, std::vector<Object> differences) {
+    return dict({{"BaseEncoding", name(base)}, {"Differences", array(std::move(differences))}});
+  };
+  struct Case {
+    const char* what;
+    Object font;
+    uint32_t code;
+    std::optional<std::string> expected;
+  };
+  const std::vector<Case> cases = {
+      {"WinAnsi right quote", font("Type1", name("WinAnsiEncoding")), 0x92, "\u2019"},
+      {"WinAnsi en dash", font("TrueType", name("WinAnsiEncoding")), 0x96, "\u2013"},
+      {"WinAnsi Latin-1 half", font("TrueType", name("WinAnsiEncoding")), 0xE9, "\u00e9"},
+      {"WinAnsi unused code is a bullet", font("Type1", name("WinAnsiEncoding")), 0x81, "\u2022"},
+      {"WinAnsi control code stays unmapped", font("Type1", name("WinAnsiEncoding")), 0x07, std::nullopt},
+      {"MacRoman left double quote", font("Type1", name("MacRomanEncoding")), 0xD2, "\u201c"},
+      {"MacRoman by reference", font("TrueType", ref(42)), 0x8E, "\u00e9"},
+      {"Standard right quote", font("Type1", name("StandardEncoding")), 0x27, "\u2019"},
+      {"Standard fi ligature", font("MMType1", name("StandardEncoding")), 0xAE, "\ufb01"},
+      {"BaseEncoding under Differences", font("Type1", based("WinAnsiEncoding", {make_integer(65), name("B")})),
+       0x93, "\u201c"},
+      {"Differences replace the base", font("Type1", based("WinAnsiEncoding", {make_integer(0x93), name("B")})),
+       0x93, "B"},
+      {"an unknown name keeps the base text",
+       font("Type1", based("WinAnsiEncoding", {make_integer(0x93), name("g123")})), 0x93, "\u201c"},
+      {"Type 3 Differences alone define the encoding",
+       font("Type3", based("WinAnsiEncoding", {make_integer(65), name("B")})), 0x93, std::nullopt},
+      {"no base encoding: the code is left to the fallback", font("Type1", dict({})), 0x93, std::nullopt},
+      {"PDFDocEncoding is no font encoding", font("Type1", name("PDFDocEncoding")), 0x80, std::nullopt},
+      {"an unknown name", font("Type1", name("MacExpertEncoding")), 0x41, std::nullopt},
+      {"a symbol font keeps its own encoding",
+       dict({{"Subtype", name("TrueType")}, {"BaseFont", name("Wingdings-Regular")},
+             {"Encoding", name("WinAnsiEncoding")}}),
+       0xA7, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(encoded(load(doc, c.font), c.code), c.expected);
+  }
+  EXPECT_TRUE(load(doc, font("Type0", name("WinAnsiEncoding"))).encoding.empty());
 }
 
 TEST(font_loader_test, tounicode_sources) {
@@ -230,7 +285,9 @@ TEST(font_loader_test, builtin_encoding_comes_from_font_file) {
                             {"Encoding", dict({{"Differences", array({make_integer(65), name("Z")})}})}}))
                 .encoding,
             (CodeTextMap{{65, "Z"}}));
-  EXPECT_EQ(load(doc, font({{"FontDescriptor", ref(71)}, {"Encoding", name("StandardEncoding")}})).encoding, ab);
+  // A named encoding replaces the program's own.
+  EXPECT_EQ(load(doc, font({{"FontDescriptor", ref(71)}, {"Encoding", name("StandardEncoding")}})).encoding.at(0x27),
+            "\u2019");
   EXPECT_TRUE(load(doc, font({{"FontDescriptor", ref(72)}})).encoding.empty());
   EXPECT_TRUE(load(doc, font({{"FontDescriptor", ref(73)}})).encoding.empty());  // not a reference
   EXPECT_TRUE(load(doc, dict({{"Subtype", name("Type0")}, {"FontDescriptor", ref(71)}})).encoding.empty());

@@ -47,7 +47,7 @@ TEST(glyph_names_test, u_form_takes_four_to_six_hex_digits_of_a_scalar_value) {
       {"u0000041", std::nullopt},   // too long
       {"u110000", std::nullopt},    // beyond Unicode
       {"uD83D", std::nullopt},      // surrogate
-      {"u00E9.sc", std::nullopt},   // no suffix allowed
+      {"u00E9.sc", "\u00e9"},       // a variant suffix is dropped
       {"uacute", "\u00fa"},         // not hex: the table decides
       {"ugrave", "\u00f9"},
   });
@@ -90,7 +90,7 @@ TEST(glyph_names_test, table_lookup_is_exact_and_case_sensitive) {
       {"ae", "\u00e6"},
       {"Ae", std::nullopt},
       {"euro", "\u20ac"},
-      {"Euro", std::nullopt},
+      {"Euro", "\u20ac"},           // the Adobe Glyph List's name
       {"sfthyphen", "-"},
       {"hyphen", "-"},
       {"minus", "\u2212"},
@@ -103,6 +103,46 @@ TEST(glyph_names_test, table_lookup_is_exact_and_case_sensitive) {
       {"fif", std::nullopt},
       {"eacute ", std::nullopt},
       {"unknownglyph", std::nullopt},
+  });
+}
+
+TEST(glyph_names_test, adobe_glyph_list_and_tex_names) {
+  expect_all({
+      // TeX math fonts (CMSY, CMMI) without ToUnicode.
+      {"universal", "\u2200"},
+      {"element", "\u2208"},
+      {"arrowright", "\u2192"},
+      {"negationslash", "\u0338"},  // TeX name only
+      {"lessmuch", "\u226a"},
+      {"owner", "\u220b"},
+      // Greek, Cyrillic and Latin beyond the common table.
+      {"alpha", "\u03b1"},
+      {"Delta", "\u0394"},          // the letter, not the increment sign
+      {"afii10017", "\u0410"},
+      {"Amacron", "\u0100"},
+      // Private-use variants become the letter or digit they style.
+      {"Asmall", "a"},
+      {"oneoldstyle", "1"},
+      {"dotlessj", "\u0237"},
+      {"capitalcompwordmark", std::nullopt},  // invalid code point in the TeX list
+      {"circlecopyrt", "\u25cb"},             // the circle, not the lone enclosing mark
+  });
+}
+
+TEST(glyph_names_test, suffixes_and_ligature_components) {
+  expect_all({
+      {"a.sc", "a"},
+      {"one.oldstyle", "1"},
+      {"f_f_i", "ffi"},
+      {"T_h", "Th"},
+      {"uni0066_uni0069", "f"},  // the "uni" rule reads only the first four digits
+      {"f_i.alt", "fi"},
+      {"eacute.cap", "\u00e9"},
+      {"f_unknownglyph", std::nullopt},
+      {".notdef", std::nullopt},
+      {"g123", std::nullopt},
+      {"_", std::nullopt},
+      {"a..b", "a"},
   });
 }
 

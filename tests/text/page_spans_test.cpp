@@ -42,7 +42,7 @@ TEST(page_spans_test, words_positions_and_sizes) {
       {"narrow TJ gap joins", "BT /F1 12 Tf [(A) -100 (B)] TJ ET", {{"AB", 0, 0, 12, 13.2f}}},
       {"text matrix scales the size and the width", "BT /F1 1 Tf 12 0 0 12 100 700 Tm (AB) Tj ET",
        {{"AB", 100, 700, 12, 12}}},
-      {"a show moves Tm", "BT /F1 10 Tf (AB) Tj (C) Tj ET", {{"AB", 0, 0, 10, 10}, {"C", 10, 0, 10, 5}}},
+      {"a show moves Tm", "BT /F1 10 Tf (AB) Tj 3 Ts (C) Tj ET", {{"AB", 0, 0, 10, 10}, {"C", 10, 3, 10, 5}}},
       {"a scaling CTM scales position, size and width", "0.5 0 0 0.5 0 0 cm BT /F1 12 Tf 100 700 Td (A) Tj ET",
        {{"A", 50, 350, 6, 3}}},
       {"a flipped page keeps its lines in order", "1 0 0 -1 0 800 cm BT /F1 10 Tf 1 0 0 -1 0 100 Tm (A) Tj "
@@ -62,6 +62,66 @@ TEST(page_spans_test, words_positions_and_sizes) {
       {"size 0 shows nothing", "BT /F1 0 Tf (A) Tj ET", {}},
       {"negative size: glyphs run backwards", "BT /F1 -10 Tf (A) Tj ET", {{"A", 0, 0, 10, 0}}},
   });
+}
+
+// The plain font's glyphs are 500/1000 wide, its space 250/1000.
+Object plain_font_with_space() {
+  return dict({{"Type", name("Font")}, {"Subtype", name("Type1")}, {"BaseFont", name("Plain")},
+               {"FirstChar", make_integer(32)}, {"Widths", array({make_integer(250)})}});
+}
+
+TEST(page_spans_test, shows_on_one_baseline_join_into_words) {
+  expect_all({
+      {"one glyph per show", "BT /F1 10 Tf (T) Tj (o) Tj (t) Tj (a) Tj (l) Tj ET", {{"Total", 0, 0, 10, 25}}},
+      {"one glyph per Tm", "BT /F1 10 Tf 1 0 0 1 0 0 Tm (T) Tj 1 0 0 1 5 0 Tm (o) Tj 1 0 0 1 10.5 0 Tm (p) Tj ET",
+       {{"Top", 0, 0, 10, 15.5f}}},
+      {"kerned back a little", "BT /F1 10 Tf (A) Tj 4.5 0 Td (V) Tj ET", {{"AV", 0, 0, 10, 9.5f}}},
+      {"a word gap without a space glyph", "BT /F1 10 Tf (a) Tj 7 0 Td (note) Tj ET",
+       {{"a ", 0, 0, 10, 5}, {"note", 7, 0, 10, 20}}},
+      {"a space glyph already separates", "BT /F1 10 Tf (a ) Tj (note) Tj ET",
+       {{"a ", 0, 0, 10, 5}, {"note", 7.5f, 0, 10, 20}}},
+      {"a gap between letter and word gaps is left alone", "BT /F1 10 Tf (a) Tj 6 0 Td (b) Tj ET",
+       {{"a", 0, 0, 10, 5}, {"b", 6, 0, 10, 5}}},
+      {"another baseline", "BT /F1 10 Tf (x) Tj 2 Ts (2) Tj ET", {{"x", 0, 0, 10, 5}, {"2", 5, 2, 10, 5}}},
+      {"a baseline drifting along a curve", "BT /F1 10 Tf (P) Tj 5 0.3 Td (r) Tj ET", {{"Pr", 0, 0, 10, 10}}},
+      {"another size", "BT /F1 10 Tf (x) Tj /F1 7 Tf (2) Tj ET", {{"x", 0, 0, 10, 5}, {"2", 5, 0, 7, 3.5f}}},
+      {"drawn over, not after", "BT /F1 10 Tf (AB) Tj 1 0 Td (CD) Tj ET", {{"AB", 0, 0, 10, 10}, {"CD", 1, 0, 10, 10}}},
+      {"fake bold glyph by glyph", "BT /F1 10 Tf (H) Tj 0.3 0 Td (H) Tj 4.7 0 Td (i) Tj ET",
+       {{"Hi", 0, 0, 10, 10}}},
+  }, plain_font_with_space());
+  const Object cid_font = dict({{"Type", name("Font")}, {"Subtype", name("Type0")}, {"BaseFont", name("Plain")},
+                                {"Encoding", name("Identity-H")}, {"DescendantFonts", array({dict({})})}});
+  expect_all({
+      {"Chinese takes no space at a gap", "BT /F1 10 Tf <4E2D> Tj 12 0 Td <6587> Tj ET",
+       {{"\u4e2d", 0, 0, 10, 10}, {"\u6587", 12, 0, 10, 10}}},
+      {"Latin does", "BT /F1 10 Tf <0061> Tj 12 0 Td <0062> Tj ET", {{"a ", 0, 0, 10, 10}, {"b", 12, 0, 10, 10}}},
+      {"glyphs that meet join", "BT /F1 10 Tf <4E2D> Tj 10 0 Td <6587> Tj ET", {{"\u4e2d\u6587", 0, 0, 10, 20}}},
+  }, cid_font);
+}
+
+// TeX raises the accent of a capital with a show of its own.
+TEST(page_spans_test, a_raised_accent_joins_the_letter_below) {
+  expect_all({
+      {"acute over E", "BT /F1 10 Tf 1 2.5 Td (\x13) Tj -1 -2.5 Td [(El\x12) 500 (eve)] TJ ET",
+       {{"\u00c9l\u00e8ve", 0, 0, 10, 25}}},
+      {"a show ends with the accent, the next has the letter", "BT /F1 10 Tf (na\x7f) Tj 10 0 Td (\x10ve) Tj ET",
+       {{"na\u00efve", 0, 0, 10, 25}}},
+      {"an accent too high stays", "BT /F1 10 Tf 1 8 Td (\x13) Tj -1 -8 Td (E) Tj ET",
+       {{"\u00b4", 1, 8, 10, 5}, {"E", 0, 0, 10, 5}}},
+      {"an accent beside the letter stays", "BT /F1 10 Tf 9 2.5 Td (\x13) Tj -9 -2.5 Td (E) Tj ET",
+       {{"\u00b4", 9, 2.5f, 10, 5}, {"E", 0, 0, 10, 5}}},
+  }, plain_font("CMR10"));
+  // Others draw the letter, then the accent moved back over it.
+  const Object win_ansi = dict({{"Type", name("Font")}, {"Subtype", name("Type1")}, {"BaseFont", name("Plain")},
+                                {"Encoding", name("WinAnsiEncoding")}});
+  expect_all({
+      {"circumflex after e", "BT /F1 10 Tf (Age) Tj 10.5 0.5 Td (\x88) Tj 4.5 -0.5 Td (ncia) Tj ET",
+       {{"Ag\u00eancia", 0, 0, 10, 35}}},
+      {"cedilla after c, tilde after a", "BT /F1 10 Tf (Aviac) Tj 20 -0.1 Td (\xb8) Tj 5 0.1 Td (a) Tj "
+       "0 0.4 Td (\x98) Tj 5 -0.4 Td (o) Tj ET", {{"Avia\u00e7\u00e3o", 0, 0, 10, 35}}},
+      {"an accent after a space stays", "BT /F1 10 Tf (a ) Tj 2 0.5 Td (\x88) Tj ET",
+       {{"a ", 0, 0, 10, 5}, {"\u02c6", 2, 0.5f, 10, 5}}},
+  }, win_ansi);
 }
 
 TEST(page_spans_test, text_state_operators) {

@@ -85,6 +85,106 @@ TEST(show_text_test, decodes_codes_by_the_font_maps) {
   }
 }
 
+TEST(show_text_test, symbol_fonts_read_their_own_codes_and_bullets) {
+  auto font = [](SymbolFont kind, std::optional<CodeTextMap> tounicode = std::nullopt) {
+    FontRecord record;
+    record.symbol = kind;
+    record.tounicode = std::move(tounicode);
+    return record;
+  };
+  const FontRecord symbol = font(SymbolFont::symbol);
+  const FontRecord wingdings = font(SymbolFont::wingdings);
+  const FontRecord dingbats = font(SymbolFont::dingbats);
+  // Office suites map symbol fonts to the private use area U+F020-U+F0FF.
+  const FontRecord open_symbol =
+      font(SymbolFont::other, CodeTextMap{{1, "\uf0b7"}, {2, "\uf0a7"}, {3, "\uf0d8"}, {4, "\uf041"}});
+  const FontRecord dingbats_mapped = font(SymbolFont::dingbats, CodeTextMap{{1, "\u25a0"}, {2, "\u2713"}});
+  const FontRecord text_font = font(SymbolFont::none, CodeTextMap{{1, "\u25a0"}, {2, "\uf0b7"}});
+  struct Case {
+    const char* what;
+    const FontRecord& font;
+    std::string bytes;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"Symbol bullet", symbol, "\xb7", "\u2022"},
+      {"Symbol Greek", symbol, "a", "\u03b1"},
+      {"Symbol element", symbol, "\xce", "\u2208"},
+      {"Wingdings filled circle", wingdings, "l", "\u2022"},
+      {"Wingdings small square", wingdings, "\xa7", "\u2022"},
+      {"Wingdings arrowhead keeps its dingbat", wingdings, "\xd8", "\u27a2"},
+      {"Wingdings hollow circle", wingdings, "\xa1", "\u25e6"},
+      {"ZapfDingbats filled circle", dingbats, "l", "\u2022"},
+      {"ZapfDingbats check mark", dingbats, "3", "\u2713"},
+      {"ZapfDingbats circled one", dingbats, "\xac", "\u2460"},
+      {"private-use Symbol bullet", open_symbol, "\x01", "\u2022"},
+      {"private-use Wingdings square", open_symbol, "\x02", "\u2022"},
+      {"private-use Wingdings arrowhead", open_symbol, "\x03", "\u27a2"},
+      {"an unknown private-use code stays", open_symbol, "\x04", "\uf041"},
+      {"a mapped square in a dingbat font", dingbats_mapped, "\x01", "\u2022"},
+      {"a mapped check mark stays", dingbats_mapped, "\x02", "\u2713"},
+      {"a text font's square stays", text_font, "\x01", "\u25a0"},
+      {"a text font's private use stays", text_font, "\x02", "\uf0b7"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(decoded(c.font, c.bytes), c.text);
+  }
+}
+
+// TeX's OT1 fonts draw an accent, kern back and draw the letter under it.
+TEST(show_text_test, accents_drawn_over_letters_combine) {
+  FontRecord tex;  // every glyph 500/1000 wide
+  tex.tex_text = true;
+  FontRecord mapped;
+  mapped.tounicode = CodeTextMap{{1, "\u00b4"}, {2, "e"}};
+  FontRecord slash;  // CMSY's negationslash has no width
+  slash.encoding = {{1, "\u0338"}};
+  slash.widths = {{1, 0}};
+  auto text_of = [](const FontRecord& font, std::vector<Object> elements) {
+    ShownText shown = show_text(&font, elements, 10, 0, 0);
+    std::string out;
+    for (const auto& piece : shown.pieces) out += piece.text + "|";
+    return out;
+  };
+  struct Case {
+    const char* what;
+    const FontRecord& font;
+    std::vector<Object> elements;
+    std::string text;
+  };
+  const std::vector<Case> cases = {
+      {"acute kerned back over a", tex, {str("kr\x13"), make_integer(500), str("atk\x13"), make_integer(500), str("a")},
+       "kr\u00e1tk\u00e1|"},
+      {"caron over c", tex, {str("\x14"), make_integer(500), str("cesk")}, "\u010desk|"},
+      {"dieresis over dotless i", tex, {str("na\x7f"), make_integer(389), str("\x10ve")}, "na\u00efve|"},
+      {"circumflex over dotless i", tex, {str("^"), make_integer(500), str("\x10le")}, "\u00eele|"},
+      {"a letter partly under the accent", tex, {str("\x12"), make_integer(300), str("e")}, "\u00e8|"},
+      {"an accent not drawn over a letter stays", tex, {str("\x13" "a")}, "\u00b4a|"},
+      {"an accent before a digit stays", tex, {str("\x13"), make_integer(500), str("1")}, "\u00b41|"},
+      {"an accent before a word gap stays", tex, {str("\x13"), make_integer(-300), str("a")}, "\u00b4 |a|"},
+      {"an accent at the end stays", tex, {str("a\x13")}, "a\u00b4|"},
+      {"a zero-width negation slash over equals", slash, {str("\x01=")}, "\u2260|"},
+      {"a negation slash before a space stays", slash, {str("\x01 ")}, "\u0338 |"},
+      {"any font's accent glyph", mapped, {str("\x01"), make_integer(500), str("\x02")}, "\u00e9|"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(text_of(c.font, c.elements), c.text);
+  }
+}
+
+TEST(show_text_test, symbol_fonts_are_known_by_name) {
+  const std::vector<std::pair<std::string_view, SymbolFont>> cases = {
+      {"symbol", SymbolFont::symbol},           {"abcdef+symbolmt", SymbolFont::symbol},
+      {"symbol,bold", SymbolFont::symbol},      {"wingdings-regular", SymbolFont::wingdings},
+      {"zapfdingbats", SymbolFont::dingbats},   {"rnmpic+dingbats", SymbolFont::dingbats},
+      {"faaaaa+opensymbol", SymbolFont::other}, {"helvetica", SymbolFont::none},
+      {"ewvnyy+wingdings2", SymbolFont::other}, {"cmsy10", SymbolFont::none},             {"notosanssymbols", SymbolFont::none},
+  };
+  for (const auto& [name, kind] : cases) EXPECT_EQ(symbol_font_kind(name), kind) << name;
+}
+
 TEST(show_text_test, splits_words_and_measures_pieces) {
   FontRecord narrow;  // every glyph 500/1000 em unless listed
   narrow.widths = {{'i', 250}, {'Z', 100}};

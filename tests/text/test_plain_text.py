@@ -1,5 +1,7 @@
 """Plain text in reading order, and the hybrid rule."""
 
+import pytest
+
 import quirelle
 from conftest import data_file
 from pdf_writer import simple_pdf
@@ -37,12 +39,18 @@ def test_single_character_pages_use_the_fallback():
     assert text_of(show((0, 0, "AB"))) == "AB"
 
 
-def test_engine_uses_no_base_encoding():
-    # Byte 0x93 is a curly quote in WinAnsi, but the engine reads it as U+0093;
-    # with two characters on the page its own text stands.
-    fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>"}
+@pytest.mark.parametrize("encoding, expected", [
+    # Byte 0x93 is a curly quote in WinAnsi and MacRoman's ì; a font that
+    # names no encoding reads it as its own code point.
+    ("/Encoding /WinAnsiEncoding", "\u201cx"),
+    ("/Encoding /MacRomanEncoding", "\u00ecx"),
+    ("/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [120 /y] >>", "\u201cy"),
+    ("", "\u0093x"),
+])
+def test_engine_reads_the_named_base_encoding(encoding, expected):
+    fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica {} >>".format(encoding)}
     pdf = quirelle.from_bytes(simple_pdf(["BT /F1 10 Tf 0 0 Td (\\223x) Tj ET"], fonts=fonts))
-    assert pdf.extract_page_text(1) == "\u0093x"
+    assert pdf.extract_page_text(1) == expected
 
 
 def test_pages_the_engine_cannot_read_use_the_fallback():
@@ -85,3 +93,42 @@ def test_empty_document():
 def test_real_text():
     text = quirelle.open(data_file("pdfminer-simple5.pdf")).extract_text()
     assert "Heading" in text
+
+
+def math_font_pdf(encoding=""):
+    """A CMSY-like font whose codes 0x38 and 0x32 are universal and element in
+    its compact program's own encoding, beside a Helvetica for the letters."""
+    from pdf_writer import PdfWriter, ref
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    with open(data_file("math-symbols.cff"), "rb") as f:
+        program = w.add_stream(f.read(), "/Subtype /Type1C")
+    descriptor = w.add("<< /Type /FontDescriptor /FontName /ABCDEF+CMSY10 /Flags 4 /FontFile3 {} >>".format(
+        ref(program)))
+    math = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /ABCDEF+CMSY10 /FirstChar 0 /LastChar 127 "
+                 "/FontDescriptor {} {} >>".format(ref(descriptor), encoding))
+    text = w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")
+    content = w.add_stream("BT /M 10 Tf 72 700 Td (8) Tj /T 10 Tf 10 0 Td (x, y) Tj /M 10 Tf 30 0 Td (2) Tj "
+                           "/T 10 Tf 10 0 Td (X) Tj ET")
+    page = w.add("<< /Type /Page /Parent {} /MediaBox [0 0 612 792] /Resources << /Font << /M {} /T {} >> >> "
+                 "/Contents {} >>".format(ref(pages), ref(math), ref(text), ref(content)))
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    return w.tobytes(catalog)
+
+
+@pytest.mark.parametrize("encoding, expected", [
+    # No Encoding: the program's own encoding names the glyphs.
+    ("", "\u2200 x, y \u2208 X"),
+    # Differences take precedence over the program.
+    ("/Encoding << /Differences [50 /notelement 56 /existential] >>", "\u2203 x, y \u2209 X"),
+])
+def test_compact_font_program_gives_its_glyph_names(encoding, expected):
+    assert quirelle.from_bytes(math_font_pdf(encoding)).extract_page_text(1) == expected
+
+
+def test_tex_accents_combine_with_their_letters():
+    pdf = quirelle.open(data_file("ot1-accents.pdf"))
+    words = "kr\u00e1tk\u00e1 \u010desk\u00fd \u00c9l\u00e8ve ge\u00fcbt \u00eele na\u00efve"
+    assert pdf.extract_page_text(1).split("\n")[0] == words
+    assert "<p>{}</p>".format(words) in pdf.to_html()
