@@ -115,8 +115,10 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.section_mode = settings.section_mode;
   context.body_size = body_size_of(items);
   context.title_size = title_size_of(items, context.body_size);
-  context.links_by_page = links_by_page(collect_links(doc));
+  const std::vector<LinkRecord> links = collect_links(doc);
+  context.links_by_page = links_by_page(links);
   context.anchors_by_page = anchors_by_page(collect_named_destinations(doc));
+  if (settings.section_mode) add_page_anchors(context.anchors_by_page, links);
   context.document = &doc;
   context.images = settings.images;
   context.source = source;
