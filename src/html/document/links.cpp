@@ -139,6 +139,15 @@ std::vector<NamedDestination> collect_named_destinations(const Document& doc) {
   return out;
 }
 
+std::unordered_map<std::string, ResolvedDestination> destinations_by_name(const Document& doc,
+                                                                           const PageOfObject& pages) {
+  std::unordered_map<std::string, ResolvedDestination> out;
+  for_each_named_destination(doc, [&](std::string_view key, const Object* value) {
+    if (auto dest = resolve_destination(doc, pages, value)) out[std::string(key)] = *dest;
+  });
+  return out;
+}
+
 std::vector<LinkRecord> collect_links(const Document& doc) {
   PageOfObject pages = page_of_object(doc);
   NameMap names = name_map(doc, pages);

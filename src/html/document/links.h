@@ -51,6 +51,10 @@ LinkDestination resolve_link_target(const Document& doc, const PageOfObject& pag
                                     const Object* target);
 
 std::vector<NamedDestination> collect_named_destinations(const Document& doc);
+// Raw name bytes to the resolved destination; a later name replaces an
+// earlier one.
+std::unordered_map<std::string, ResolvedDestination> destinations_by_name(const Document& doc,
+                                                                           const PageOfObject& pages);
 // Page order, then Annots order; at most max_report_entries records.
 std::vector<LinkRecord> collect_links(const Document& doc);
 
