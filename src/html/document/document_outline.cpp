@@ -24,6 +24,8 @@ constexpr size_t placed_lookahead = 64;
 // Bytes of a match key a heading's first line needs to stand for a longer
 // outline title.
 constexpr size_t min_heading_prefix = 8;
+// Entries times elements of one page above which titles are not searched.
+constexpr size_t max_match_work = size_t(1) << 22;
 
 // A PDF text string: UTF-16BE or UTF-8 after their byte order marks,
 // PDFDocEncoding otherwise.
@@ -237,20 +239,32 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
         fragment.substr(elements[i].inner_start, elements[i].inner_end - elements[i].inner_start);
     return elements[i].level == 0 && inner.size() > escaped[k].size() && inner.starts_with(escaped[k]) ? 2 : 0;
   };
-  auto first_match = [&](size_t from, size_t k) {
+  // The first element from `from` on that is entry k's title in the given
+  // way; the number of elements when there is none.
+  auto first_match = [&](size_t from, size_t k, int kind) {
     size_t i = from;
-    while (k < entries.size() && i < elements.size() && !match(i, k)) ++i;
+    while (k < entries.size() && i < elements.size() && match(i, k) != kind) ++i;
     return k < entries.size() ? i : elements.size();
+  };
+  // Columns can put the page's headings in another order than the
+  // outline's: after the elements that follow the entries before, any
+  // element not yet taken will do.
+  auto find_entry = [&](size_t from, size_t k, int kind) {
+    size_t found = first_match(from, k, kind);
+    if (found == elements.size())
+      for (found = 0; found < elements.size() && (outline_level[found] || match(found, k) != kind);) ++found;
+    return found;
   };
   size_t next = 0, insert_at = content_start(fragment);
   // Nothing goes before the document title.
   if (first_page && !elements.empty() && elements[0].level == 1) next = 1, insert_at = elements[0].end;
+  // A page with absurdly many entries and elements only gets headings.
+  const bool search = entries.size() * elements.size() <= max_match_work;
   for (size_t k = 0; k < entries.size(); ++k) {
-    size_t found = first_match(next, k);
-    // Columns can put the page's headings in another order than the
-    // outline's: any element not yet taken will do.
-    if (found == elements.size())
-      for (found = 0; found < elements.size() && (outline_level[found] || !match(found, k));) ++found;
+    // The title standing alone wins over a paragraph that starts with it.
+    int kind = 1;
+    size_t found = search ? find_entry(next, k, kind) : elements.size();
+    if (search && found == elements.size()) found = find_entry(next, k, kind = 2);
     if (found == elements.size()) {
       inserted.emplace_back(insert_at, entries[k]);
       continue;
@@ -258,11 +272,11 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
     // A title printed twice on its page (a running header naming the entry
     // that starts lower down) stands for the entry the second time: take the
     // last occurrence before the next entry's title.
-    const size_t bound = first_match(found + 1, k + 1);
+    const size_t bound = first_match(found + 1, k + 1, 1);
     for (size_t i = found + 1; i < bound; ++i)
-      if (!outline_level[i] && match(i, k)) found = i;
+      if (!outline_level[i] && match(i, k) == kind) found = i;
     outline_level[found] = entries[k]->level;
-    if (match(found, k) == 2) lead[found] = escaped[k].size() - 1;
+    if (kind == 2) lead[found] = escaped[k].size() - 1;
     if (found + 1 > next) {
       next = found + 1;
       insert_at = elements[found].end;
