@@ -13,6 +13,7 @@
 #include <map>
 
 #include "document/work_budget.h"
+#include "html/document/document_outline.h"
 #include "html/document/image_markers.h"
 #include "html/document/links.h"
 #include "html/document/outline.h"
@@ -115,8 +116,10 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.section_mode = settings.section_mode;
   context.body_size = body_size_of(items);
   context.title_size = title_size_of(items, context.body_size);
-  context.links_by_page = links_by_page(collect_links(doc));
+  const std::vector<LinkRecord> links = collect_links(doc);
+  context.links_by_page = links_by_page(links);
   context.anchors_by_page = anchors_by_page(collect_named_destinations(doc));
+  if (settings.section_mode) add_page_anchors(context.anchors_by_page, links);
   context.document = &doc;
   context.images = settings.images;
   context.source = source;
@@ -126,19 +129,43 @@ RenderContext render_context(const Document& doc, std::string_view source, const
 
 namespace {
 
-std::string assemble(std::string html, const ConversionSettings& settings) {
-  html = demote_running_headers(html);
+// Headings follow the file's own outline when it has one; the result says
+// where its entries went.
+std::vector<PlacedHeading> follow_document_outline(const Document& doc, std::vector<PageResult>& pages) {
+  const std::vector<DocumentOutlineItem> outline = read_document_outline(doc);
+  std::vector<PlacedHeading> placed;
+  if (outline.size() < min_outline_entries) return placed;
+  std::vector<std::vector<const DocumentOutlineItem*>> by_page(pages.size());
+  size_t reached = 0;
+  for (const DocumentOutlineItem& item : outline)
+    if (item.page >= 1 && item.page <= pages.size()) {
+      by_page[item.page - 1].push_back(&item);
+      ++reached;
+    }
+  if (reached < min_outline_entries) return placed;
+  uint8_t current_level = 0;
+  for (size_t i = 0; i < pages.size(); ++i)
+    pages[i].html = follow_outline(pages[i].html, by_page[i], i == 0, current_level, placed);
+  return placed;
+}
+
+std::string assemble(std::string html, const ConversionSettings& settings, const std::vector<PlacedHeading>& placed) {
+  // Headings placed from the file's outline are the author's, repeated or
+  // not, and those of the layout already stand below them.
+  if (placed.empty()) html = demote_running_headers(html);
   html = merge_split_links(html);
   html = merge_lists(html);
   html = merge_formula_paragraphs(html);
   html = merge_figures(html);
   html = deduplicate_ids(html);
   OutlineResult outline = outline_pass(html, settings.section_mode);
+  // The file's outline knows the pages, in either mode.
+  if (!placed.empty()) set_outline_pages(outline.entries, placed);
   // Only levels 1 to 3 are listed: headings all deeper would give an empty <nav>.
   const bool listed = std::any_of(outline.entries.begin(), outline.entries.end(),
                                   [](const OutlineEntry& e) { return e.level <= max_toc_level; });
   if (settings.toc && listed)
-    return insert_after_body(outline.html, build_toc_nav(outline.entries, !settings.section_mode));
+    return insert_after_body(outline.html, build_toc_nav(outline.entries, !settings.section_mode || !placed.empty()));
   return std::move(outline.html);
 }
 
@@ -157,6 +184,8 @@ std::string convert_document(const Document& doc, std::string_view source, const
   tbb::parallel_for(size_t(0), items.size(), [&](size_t i) { pages[i] = render_page(context, i, items[i]); });
   profile.end("02_render");
 
+  const std::vector<PlacedHeading> placed = follow_document_outline(doc, pages);
+
   profile.begin();
   std::string html(document_head);
   std::vector<std::string> payloads;
@@ -169,7 +198,7 @@ std::string convert_document(const Document& doc, std::string_view source, const
   profile.end("03_merge");
 
   profile.begin();
-  html = assemble(std::move(html), settings);
+  html = assemble(std::move(html), settings, placed);
   html = resolve_markers(html, payloads, settings.images);
   profile.end("04_assemble");
   profile.total(items.size());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <set>
 #include <unordered_set>
 
 #include "document/access.h"
@@ -138,6 +139,15 @@ std::vector<NamedDestination> collect_named_destinations(const Document& doc) {
   return out;
 }
 
+std::unordered_map<std::string, ResolvedDestination> destinations_by_name(const Document& doc,
+                                                                           const PageOfObject& pages) {
+  std::unordered_map<std::string, ResolvedDestination> out;
+  for_each_named_destination(doc, [&](std::string_view key, const Object* value) {
+    if (auto dest = resolve_destination(doc, pages, value)) out[std::string(key)] = *dest;
+  });
+  return out;
+}
+
 std::vector<LinkRecord> collect_links(const Document& doc) {
   PageOfObject pages = page_of_object(doc);
   NameMap names = name_map(doc, pages);
@@ -180,6 +190,9 @@ std::string sanitize_id(std::string_view text) {
 std::map<uint32_t, std::vector<LinkTarget>> links_by_page(const std::vector<LinkRecord>& links) {
   std::map<uint32_t, std::vector<LinkTarget>> out;
   for (const auto& link : links) {
+    // A name that no destination defines has no anchor to land on: its text
+    // stays plain rather than pointing nowhere.
+    if (!link.uri && !link.dest_page) continue;
     LinkTarget target;
     if (link.uri)
       target.href = *link.uri;
@@ -197,6 +210,13 @@ std::map<uint32_t, std::vector<NamedAnchor>> anchors_by_page(const std::vector<N
   std::map<uint32_t, std::vector<NamedAnchor>> out;
   for (const auto& d : named) out[d.page].push_back({sanitize_id(d.name), d.top_present, d.top});
   return out;
+}
+
+void add_page_anchors(std::map<uint32_t, std::vector<NamedAnchor>>& anchors, const std::vector<LinkRecord>& links) {
+  std::set<uint32_t> targets;
+  for (const auto& link : links)
+    if (!link.uri && !link.dest_name && link.dest_page) targets.insert(*link.dest_page);
+  for (uint32_t page : targets) anchors[page].push_back({"page-" + std::to_string(page), false, 0});
 }
 
 }  // namespace quirelle

@@ -1,8 +1,13 @@
-"""extract_links: URI and internal links, explicit and named destinations."""
+"""extract_links: URI and internal links, explicit and named destinations;
+the links of to_html() and the anchors they land on."""
+
+import re
+
+import pytest
 
 import quirelle
 from conftest import data_file
-from pdf_writer import PdfWriter, ref
+from pdf_writer import HELVETICA, PdfWriter, ref, text_page
 
 
 def links_document(annots, catalog_extra=""):
@@ -58,3 +63,34 @@ def test_no_links():
 def test_links_of_a_real_file():
     links = quirelle.open(data_file("pdfminer-simple5.pdf")).extract_links()
     assert links and all(l["page"] >= 1 and len(l["rect"]) == 4 for l in links)
+
+
+def linked_pages():
+    """Two pages of text; on page 1 three lines are links: to a named
+    destination on page 2, to a name nothing defines, and to page 2 itself."""
+    w = PdfWriter()
+    catalog, pages, page1, page2 = w.reserve(), w.reserve(), w.reserve(), w.reserve()
+    font = w.add(HELVETICA)
+    lines = ["See the chapter on methods.", "See the missing chapter.", "See the second page."]
+    targets = ["/Dest /methods", "/Dest /missing", "/Dest [{} /Fit]".format(ref(page2))]
+    annots = [w.add(link("[70 {} 400 {}]".format(716 - 30 * i, 732 - 30 * i), t)) for i, t in enumerate(targets)]
+    for page, text, extra in ((page1, text_page(lines, leading=30), "/Annots [{}]".format(
+            " ".join(ref(a) for a in annots))), (page2, text_page(["The methods are these."]), "")):
+        content = w.add_stream(text)
+        w.add("<< /Type /Page /Parent {} /MediaBox [0 0 612 792] /Resources << /Font << /F1 {} >> >> "
+              "/Contents {} {} >>".format(ref(pages), ref(font), ref(content), extra), page)
+    w.add("<< /Type /Pages /Kids [{} {}] /Count 2 >>".format(ref(page1), ref(page2)), pages)
+    w.add("<< /Type /Catalog /Pages {} /Dests << /methods [{} /XYZ 72 740 0] >> >>".format(
+        ref(pages), ref(page2)), catalog)
+    return w.tobytes(catalog)
+
+
+@pytest.mark.parametrize("mode", ["section", "page"])
+def test_internal_links_land_on_ids_of_the_document(mode):
+    html = quirelle.from_bytes(linked_pages(), mode=mode, toc=False).to_html()
+    hrefs = re.findall(r'<a href="#([^"]*)"', html)
+    ids = set(re.findall(r'\bid="([^"]*)"', html))
+    assert sorted(hrefs) == ["methods", "page-2"]
+    assert set(hrefs) <= ids
+    # The link to a name nothing defines keeps its text, without the link.
+    assert "See the missing chapter" in html

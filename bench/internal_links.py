@@ -1,0 +1,76 @@
+"""Internal links of to_html() that land nowhere: on every file of the
+corpus, the links <a href="#..."> whose target id the HTML never writes.
+
+    python bench/internal_links.py [--corpus DIR] [--files GLOB] [--jobs N]
+                                   [--mode section|page] [--python PY]
+
+Each file is converted in its own child process with a timeout; files that
+fail to convert are counted apart. Prints the totals and the files with
+broken links, most first."""
+
+import argparse
+import concurrent.futures
+import fnmatch
+import json
+import os
+import subprocess
+import sys
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+DEFAULT_CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus", "real")
+
+# Printed by the child: the counts of one file as JSON.
+CHILD = r"""
+import json, re, sys, quirelle
+html = quirelle.open(sys.argv[1], mode=sys.argv[2]).to_html()
+ids = set(re.findall(r'\bid="([^"]*)"', html))
+targets = re.findall(r'<a href="#([^"]*)"', html)
+missing = [t for t in targets if t not in ids]
+print(json.dumps({"internal": len(targets), "missing": len(missing), "examples": missing[:3]}))
+"""
+
+
+def count(path, python, mode, timeout):
+    try:
+        done = subprocess.run([python, "-c", CHILD, path, mode], capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return {"error": "timeout"}
+    if done.returncode != 0:
+        last = done.stderr.decode("utf-8", "replace").strip().splitlines()
+        return {"error": last[-1] if last else "exit {}".format(done.returncode)}
+    return json.loads(done.stdout)
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
+    parser.add_argument("--files", default="*.pdf", help="only files whose name matches")
+    parser.add_argument("--python", default=sys.executable, help="interpreter that imports quirelle")
+    parser.add_argument("--mode", default="section", choices=("section", "page"))
+    parser.add_argument("--jobs", type=int, default=2)
+    parser.add_argument("--timeout", type=float, default=120)
+    args = parser.parse_args()
+
+    names = sorted(n for n in os.listdir(args.corpus) if n.endswith(".pdf") and fnmatch.fnmatch(n, args.files))
+    results = {}
+    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
+        futures = {pool.submit(count, os.path.join(args.corpus, n), args.python, args.mode, args.timeout): n
+                   for n in names}
+        for future in concurrent.futures.as_completed(futures):
+            results[futures[future]] = future.result()
+
+    converted = {n: r for n, r in results.items() if "error" not in r}
+    broken = sorted((n for n in converted if converted[n]["missing"]), key=lambda n: -converted[n]["missing"])
+    print("files converted: {} (failed: {})".format(len(converted), len(results) - len(converted)))
+    print("internal links: {}".format(sum(r["internal"] for r in converted.values())))
+    print("landing nowhere: {} in {} files".format(sum(converted[n]["missing"] for n in broken), len(broken)))
+    for name in broken:
+        r = converted[name]
+        print("  {} {}/{} e.g. {}".format(name, r["missing"], r["internal"], ", ".join(r["examples"])))
+    for name in sorted(n for n in results if n not in converted):
+        print("  failed: {} ({})".format(name, results[name]["error"][:100]))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
