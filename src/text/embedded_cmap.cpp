@@ -10,6 +10,7 @@
 
 #include "document/access.h"
 #include "document/stream_filters.h"
+#include "text/font_program_face.h"
 #include "text/glyph_names.h"
 #include "text/utf8.h"
 
@@ -18,13 +19,6 @@ namespace {
 
 // Font programs beyond this many glyphs are not read: CIDs are 16 bits.
 constexpr uint32_t max_glyphs = 65536;
-
-struct LibraryCloser {
-  void operator()(FT_Library library) const { FT_Done_FreeType(library); }
-};
-struct FaceCloser {
-  void operator()(FT_Face face) const { FT_Done_Face(face); }
-};
 
 std::string font_program(const Document& doc, const Dictionary& cid_font) {
   const Dictionary* descriptor = dict_entry(doc, cid_font, "FontDescriptor");
@@ -89,16 +83,10 @@ void map_cids(const Document& doc, const Dictionary& cid_font, FT_Face face,
 CodeTextMap embedded_cid_text(const Document& doc, const Dictionary& cid_font) {
   CodeTextMap out;
   const std::string program = font_program(doc, cid_font);
-  if (program.empty()) return out;
-  FT_Library raw_library = nullptr;
-  if (FT_Init_FreeType(&raw_library) != 0) return out;
-  std::unique_ptr<FT_LibraryRec_, LibraryCloser> library(raw_library);
-  FT_Face raw_face = nullptr;
-  if (FT_New_Memory_Face(raw_library, reinterpret_cast<const FT_Byte*>(program.data()), FT_Long(program.size()), 0,
-                         &raw_face) != 0)
-    return out;
-  std::unique_ptr<FT_FaceRec_, FaceCloser> face(raw_face);
-  map_cids(doc, cid_font, raw_face, glyph_texts(raw_face), out);
+  auto opened = open_font_program(program);
+  if (!opened) return out;
+  FT_Face face = opened->face.get();
+  map_cids(doc, cid_font, face, glyph_texts(face), out);
   return out;
 }
 
