@@ -151,8 +151,8 @@ std::optional<std::string_view> glyph_list_text(std::string_view name) {
   return it->text;
 }
 
-// A name the tables do not hold, read the way the Adobe Glyph List
-// specification reads one: a suffix after the first period only picks a
+// A name the tables do not hold, read the way Adobe's rules for glyph
+// names read one: a suffix after the first period only picks a
 // variant ("a.sc", "one.oldstyle"), and components joined by underscores
 // form a ligature ("f_f_i", "T_h"). Every component must be known.
 std::optional<std::string> composed_name_text(std::string_view name) {
