@@ -85,12 +85,17 @@ class PieceBuilder {
     glyphs_.clear();
   }
 
-  void add_glyph(std::string_view glyph, float x, float advance, float size) {
+  // `ink` is the glyph's own width, without the character spacing.
+  void add_glyph(std::string_view glyph, float x, float advance, float ink, float size) {
     if (glyph.empty()) {
       if (advance > empty_glyph_gap_em * size) add_space();
       return;
     }
     if (is_whitespace_only(glyph)) return add_space();
+    if (!text_.empty() && !pending_break_ && x - ink_end_ > spread_glyph_gap_em * size) {
+      spread_ = true;
+      add_space();
+    }
     if (pending_break_ || text_.empty()) {
       close();
       start_ = x;
@@ -99,6 +104,7 @@ class PieceBuilder {
     glyphs_.push_back(PlacedGlyph{uint32_t(text_.size()), x, x + advance});
     text_ += glyph;
     end_ = x + advance;
+    ink_end_ = x + ink;
   }
 
   // One space at most ends a piece: a space glyph followed by a wide TJ gap
@@ -110,7 +116,8 @@ class PieceBuilder {
 
   void close() {
     if (!is_whitespace_only(text_)) {
-      float start = start_, width = std::max(0.0f, end_ - start_);
+      // Spread words end where their last glyph does, not a column further.
+      float start = start_, width = std::max(0.0f, (spread_ ? ink_end_ : end_) - start_);
       if (!glyphs_.empty() && has_rtl(text_)) order_rtl_piece(text_, glyphs_, start, width);
       pieces_.push_back(TextPiece{std::move(text_), start, width});
     }
@@ -124,6 +131,8 @@ class PieceBuilder {
   std::vector<PlacedGlyph>& glyphs_;  // of the open piece
   float start_ = 0;
   float end_ = 0;
+  float ink_end_ = 0;     // where the last glyph's own width ends
+  bool spread_ = false;   // the show's glyphs stand apart as separate words
   bool pending_break_ = false;
 };
 
@@ -147,7 +156,7 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   float accent_x = 0, accent_advance = 0;
   auto flush_accent = [&] {
     if (accent.empty()) return;
-    builder.add_glyph(accent, accent_x, accent_advance, size);
+    builder.add_glyph(accent, accent_x, accent_advance, accent_advance - char_spacing, size);
     accent.clear();
   };
   float x = 0;
@@ -184,8 +193,9 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         const float reach = std::max(accent_advance - accent_overlap_em * size, accent_overlap_em * size);
         auto letter = x < accent_x + reach ? accented_letter(glyph, mark) : std::nullopt;
         if (letter) {
-          builder.add_glyph(*letter, std::min(x, accent_x), std::max(x + advance, accent_x + accent_advance) -
-                                                               std::min(x, accent_x), size);
+          const float combined =
+              std::max(x + advance, accent_x + accent_advance) - std::min(x, accent_x);
+          builder.add_glyph(*letter, std::min(x, accent_x), combined, combined - char_spacing, size);
           accent.clear();
           x += advance;
           continue;
@@ -193,7 +203,7 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         flush_accent();
       }
       if (!font || font->two_byte || !combining_accent(glyph)) {
-        builder.add_glyph(glyph, x, advance, size);
+        builder.add_glyph(glyph, x, advance, advance - char_spacing, size);
       } else {
         accent = glyph;
         accent_x = x;

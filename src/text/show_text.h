@@ -17,6 +17,13 @@ namespace quirelle {
 // with <) moves the next glyph far enough right to start a new word.
 inline constexpr float word_gap_adjustment = -150;
 
+// Inside one show, a glyph that starts more than this far (fraction of the
+// font size, compared with >) after the previous glyph's own width ends
+// starts a new word: character spacing that wide spreads the digits of one
+// operator over the columns of a table, while letter-spaced headings stay
+// well below it.
+inline constexpr float spread_glyph_gap_em = 0.5f;
+
 // A glyph that decodes to nothing but advances more than this (fraction of
 // the font size, compared with >) stands for a space.
 inline constexpr float empty_glyph_gap_em = 0.15f;
