@@ -24,6 +24,7 @@ import subprocess
 import sys
 import tempfile
 import time
+import zlib
 
 from PIL import Image, ImageFilter, TiffImagePlugin
 
@@ -110,7 +111,8 @@ def main():
             os.makedirs(os.path.join(out, "scan-" + s), exist_ok=True)
             with open(os.path.join(out, "scan-" + s, "tool.json"), "w") as f:
                 json.dump({"format": "html", "ext": ".html"}, f)
-        for seed, name in enumerate(names):
+        for name in names:
+            seed = zlib.crc32(name.encode())  # the same scan whichever documents are asked for
             truth = os.path.join(QUALITY, "docs", name + ".truth.json")
             with open(truth, "rb") as src, open(os.path.join(docs, name + ".truth.json"), "wb") as dst:
                 dst.write(src.read())

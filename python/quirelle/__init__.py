@@ -12,6 +12,9 @@ _tessdata = _os.path.join(_os.path.dirname(__file__), "tessdata")
 if _os.path.isdir(_tessdata):
     _os.environ.setdefault("QUIRELLE_TESSDATA", _tessdata)
 del _tessdata
+# Tesseract's OpenMP runtime reads its thread limit once, as the extension
+# loads: one thread per engine, since pages already run in parallel.
+_os.environ.setdefault("OMP_THREAD_LIMIT", "1")
 
 from . import _quirelle  # noqa: E402
 from ._quirelle import Pdf, __version__

@@ -1,5 +1,6 @@
 #include "ocr/ocr_engine.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -40,8 +41,10 @@ std::string data_folder_for(const std::string& languages) {
 }
 
 // Tesseract may be built with OpenMP; one thread each keeps pages parallel
-// without oversubscribing the cores. The variable is read when its runtime
-// starts, so it is set before the first engine.
+// without oversubscribing the cores. The OpenMP runtime reads the variable
+// when it loads, which for the Python module is done before the extension
+// loads (quirelle/__init__.py); this covers programs that load the runtime
+// later themselves.
 void limit_tesseract_threads() {
   static std::once_flag once;
   std::call_once(once, [] { setenv("OMP_THREAD_LIMIT", "1", 0); });
@@ -114,10 +117,13 @@ std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::str
       it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
       int lx0, ly0, lx1, ly1;
       if (it->BoundingBox(tesseract::RIL_TEXTLINE, &lx0, &ly0, &lx1, &ly1)) word.line_height = ly1 - ly0;
-      int bx0, by0, bx1, by1;
+      // The line's baseline where the word starts: every word of a line
+      // sits on it, whatever its own descenders.
       word.baseline = word.bottom;
-      if (it->Baseline(tesseract::RIL_WORD, &bx0, &by0, &bx1, &by1) && bx1 != bx0)
-        word.baseline = by0 + (by1 - by0) * (word.left - bx0) / (bx1 - bx0);
+      if (it->Baseline(tesseract::RIL_TEXTLINE, &lx0, &ly0, &lx1, &ly1) && lx1 - lx0 > 0) {
+        word.line_slope = float(ly1 - ly0) / float(lx1 - lx0);
+        word.baseline = int(std::lround(float(ly0) + word.line_slope * float(word.left - lx0)));
+      }
       word.confidence = it->Confidence(tesseract::RIL_WORD);
       word.line_end = it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD);
       words.push_back(std::move(word));

@@ -18,6 +18,7 @@ struct OcrWord {
   int baseline = 0;      // y of the baseline at the word's left edge
   int line_height = 0;   // height of the word's text line
   bool line_end = false; // last word of its line
+  float line_slope = 0;  // of the line's baseline, dy / dx: a scan's skew
   float confidence = 0;  // 0 to 100
 };
 

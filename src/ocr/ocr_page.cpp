@@ -1,6 +1,7 @@
 #include "ocr/ocr_page.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <numbers>
 
@@ -85,16 +86,33 @@ std::array<float, 2> to_page(const Frame& f, float tx, float ty) {
   return {f.area.x0 + x / f.scale, f.area.y1 - y / f.scale};
 }
 
+// The skew of a scan: the median slope of the baselines of its long lines
+// (Tesseract reads skewed lines but reports them as they lie). Lines steeper
+// than a few degrees are not text lines of a page scanned a little askew.
+float page_skew(const std::vector<OcrWord>& words) {
+  std::vector<float> slopes;
+  for (const OcrWord& w : words)
+    if (w.text.size() >= 3 && std::fabs(w.line_slope) < 0.05f) slopes.push_back(w.line_slope);
+  if (slopes.empty()) return 0;
+  std::nth_element(slopes.begin(), slopes.begin() + ptrdiff_t(slopes.size() / 2), slopes.end());
+  return slopes[slopes.size() / 2];
+}
+
 std::vector<Span> word_spans(const std::vector<OcrWord>& words, const Frame& frame) {
   static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
                                      -std::numbers::pi_v<float> / 2};
   std::vector<Span> spans;
+  // Baselines are levelled about the middle of the raster read, so that
+  // the words of one line share one y.
+  const float skew = page_skew(words);
+  const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
   for (const OcrWord& w : words) {
     if (w.confidence < min_word_confidence || w.right <= w.left) continue;
     Span s;
     s.text = w.text;
     if (!w.line_end) s.text += ' ';
-    const auto start = to_page(frame, float(w.left), float(w.baseline));
+    const float baseline = float(w.baseline) - skew * (float(w.left) - middle);
+    const auto start = to_page(frame, float(w.left), baseline);
     s.x = start[0], s.y = start[1];
     s.width = float(w.right - w.left) / frame.scale;
     s.size = std::max(float(std::max(w.line_height, w.bottom - w.top)) / frame.scale, min_span_size);
