@@ -3,9 +3,10 @@
 # libFuzzer coverage (clang), runs the C++ unit tests under the sanitizers,
 # then fuzzes for the given number of seconds (default 60), seeded from the
 # real-world corpus (when present), the regression fixtures and tests/data:
-# three quarters of the time the whole core, a quarter the loader alone,
-# which the hostile files (when present) seed as well in runs of ten
-# minutes or more.
+# two thirds of the time the whole core, a sixth the loader alone, which
+# the hostile files (when present) seed as well in runs of ten minutes or
+# more, and a sixth the coded-image decoders (fax, JBIG2, JPEG 2000), seeded
+# from tests/fuzz/image-seeds.
 #   tools/fuzz.sh 60        the short run of the test command
 #   tools/fuzz.sh 3600      a long run; new inputs collect in build/sanitize/corpus
 set -euo pipefail
@@ -33,7 +34,7 @@ fuzz() {  # target, seconds, max_len, corpus directory, more libFuzzer flags
   echo "$1:"
   grep -E '^stat::number_of_executed_units|^stat::peak_rss_mb|cov:' "build/sanitize/$1.log" | tail -3
 }
-fuzz fuzz_document $((seconds * 3 / 4)) 4194304 build/sanitize/corpus
+fuzz fuzz_document $((seconds * 2 / 3)) 4194304 build/sanitize/corpus
 # Small inputs keep the loader's run at hundreds of executions a second.
 # The hand-made attacks on the loader seed its long runs too, cut to its
 # input size. Some decode hundreds of MB by design, which takes tens of
@@ -44,4 +45,6 @@ if [ "$seconds" -ge 600 ] && [ -d ../shared/hostile ]; then
   seeds+=(../shared/hostile)
   loader_flags=(-fork=1 -ignore_timeouts=1 -ignore_ooms=1)
 fi
-fuzz fuzz_loader $((seconds - seconds * 3 / 4)) 8192 build/sanitize/loader-corpus "${loader_flags[@]}"
+fuzz fuzz_loader $((seconds / 6)) 8192 build/sanitize/loader-corpus "${loader_flags[@]}"
+seeds=(tests/fuzz/image-seeds)
+fuzz fuzz_image_decoders $((seconds - seconds * 2 / 3 - seconds / 6)) 65536 build/sanitize/image-corpus

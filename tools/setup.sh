@@ -11,7 +11,8 @@ with_tests=0
 
 packages=(g++ cmake ninja-build pkg-config python3 python3-venv python3-dev
   libqpdf-dev libtbb-dev libicu-dev zlib1g-dev libjpeg62-turbo-dev libpng-dev
-  libfreetype-dev poppler-data texlive-base)
+  libfreetype-dev libjbig2dec0-dev libopenjp2-7-dev libtesseract-dev libleptonica-dev
+  tesseract-ocr-eng tesseract-ocr-osd poppler-data texlive-base)
 if [ "$with_tests" = 1 ]; then
   packages+=(libgtest-dev googletest qpdf poppler-utils binutils clang libclang-rt-dev
     chromium fonts-liberation)

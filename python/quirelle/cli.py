@@ -23,6 +23,7 @@ examples:
   quirelle paper.pdf > paper.html          HTML on standard output
   quirelle paper.pdf -o paper.html --no-images --no-toc
   quirelle --text paper.pdf                plain text in reading order
+  quirelle --text --lang eng+deu scan.pdf  a scan read by OCR in English and German
   quirelle --tables report.pdf             the tables as JSON
   quirelle --images --image-data a.pdf     images as JSON, bytes in base64
   quirelle --section abstract paper.pdf    the HTML of one section
@@ -90,6 +91,10 @@ def parser() -> argparse.ArgumentParser:
                    help="HTML structure: nested logical sections (default) or one section per page")
     p.add_argument("--no-images", action="store_true", help="write <image N> placeholders instead of images")
     p.add_argument("--no-toc", action="store_true", help="leave out the table of contents")
+    p.add_argument("--ocr", choices=("auto", "always", "off"), default="auto",
+                   help="read scanned pages with Tesseract: auto (pages without text, default), always, off")
+    p.add_argument("--lang", default="eng", metavar="LANGS",
+                   help="Tesseract languages for --ocr, joined by + (default eng)")
     p.add_argument("-o", "--output", metavar="PATH",
                    help="output file (one input), or folder (several inputs, a folder or a glob, a PATH "
                         "ending with / or an existing folder)")
@@ -148,7 +153,8 @@ def pdfs_under(folder: str) -> List[str]:
 
 
 def open_input(path: str, args: argparse.Namespace, stdin: Optional[bytes]) -> Pdf:
-    settings: Dict[str, Any] = {"mode": args.mode, "images": not args.no_images, "toc": not args.no_toc}
+    settings: Dict[str, Any] = {"mode": args.mode, "images": not args.no_images, "toc": not args.no_toc,
+                                "ocr": args.ocr, "lang": args.lang}
     if path == STDIN and stdin is not None:
         return from_bytes(stdin, **settings)
     return open_pdf(path, **settings)

@@ -16,6 +16,15 @@ namespace quirelle {
 
 class ObjectStore;
 
+// Whether pages are read from their images by OCR, and in which languages
+// (Tesseract's names joined by "+", such as "eng+deu"). Set when the file
+// is opened; the text walk reads it.
+enum class OcrMode { off, automatic, always };
+struct OcrOptions {
+  OcrMode mode = OcrMode::off;
+  std::string languages = "eng";
+};
+
 struct Document {
   // Objects held outright, keyed by object_key(id): all of them for a file
   // qpdf loaded, and documents built in memory. They win over the store.
@@ -25,6 +34,7 @@ struct Document {
   // The objects of a file we parse ourselves, parsed on first use. It keeps
   // the file bytes alive, since strings and stream data point into them.
   std::shared_ptr<const ObjectStore> store;
+  OcrOptions ocr;
 };
 
 // Loads a document from the complete file bytes. Recovery of damaged files

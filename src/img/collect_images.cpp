@@ -33,13 +33,14 @@ void place_image(ImageWalk& walk, ObjectId id, const Matrix& ctm) {
   if (!(x1 - x0 >= min_image_extent_pt) || !(y1 - y0 >= min_image_extent_pt)) return;
   if (walk.out.size() >= max_page_images) return;
   if (!walk.inline_mode) {
-    if (image_is_renderable(walk.doc, id)) walk.out.push_back({std::string(), y1, y0, x0, x1});
+    if (image_is_renderable(walk.doc, id))
+      walk.out.push_back({std::string(), y1, y0, x0, x1, id.number, id.generation, ctm});
     return;
   }
   auto uri = encode_image(walk.cache, walk.doc, id);
   if (!uri || uri->size() > max_page_image_bytes - walk.image_bytes) return;
   walk.image_bytes += uri->size();
-  walk.out.push_back({std::move(*uri), y1, y0, x0, x1});
+  walk.out.push_back({std::move(*uri), y1, y0, x0, x1, id.number, id.generation, ctm});
 }
 
 void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& xobjects, Matrix ctm,

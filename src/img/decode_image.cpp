@@ -9,7 +9,10 @@
 
 #include "document/access.h"
 #include "document/stream_filters.h"
+#include "img/ccitt_decode.h"
+#include "img/jbig2_decode.h"
 #include "img/jpeg_decode.h"
+#include "img/jpx_decode.h"
 
 namespace quirelle {
 namespace {
@@ -64,6 +67,130 @@ std::array<uint8_t, 256> decode_levels(float min, float max) {
   return levels;
 }
 
+
+// The bytes the filter at `index` reads: as stored when it is the first,
+// otherwise the data after the filters before it, run through the general
+// decoder on a stream whose filter list ends there. None when those fail.
+std::optional<std::string> data_before_filter(const Document& doc, const Stream& image, size_t index) {
+  if (index == 0) return std::string(image.data.view());
+  try {
+    const Array* filters = as_array(resolved_entry(doc, image.dict, "Filter"));
+    if (!filters || index > filters->items.size()) return std::nullopt;
+    std::vector<Object> prefix(filters->items.begin(), filters->items.begin() + ptrdiff_t(index));
+    std::vector<std::pair<std::string, Object>> entries{{"Filter", make_array(std::move(prefix))}};
+    if (const Array* parms = as_array(resolved_entry(doc, image.dict, "DecodeParms"))) {
+      std::vector<Object> parms_prefix(parms->items.begin(),
+                                       parms->items.begin() + ptrdiff_t(std::min(index, parms->items.size())));
+      entries.emplace_back("DecodeParms", make_array(std::move(parms_prefix)));
+    }
+    Dictionary dict{std::move(entries)};
+    finish_dictionary(dict);
+    const Stream head{std::move(dict), image.data};
+    auto decoded = decoded_stream(doc, head);
+    if (!decoded.ok()) return std::nullopt;
+    return std::move(*decoded.value);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
+}
+
+// The parameter dictionary of the filter at `index`: an array's item, or
+// the single dictionary of a single filter.
+const Dictionary* filter_parms(const Document& doc, const Dictionary& image, size_t index) {
+  const Object* parms = resolved_entry(doc, image, "DecodeParms");
+  if (const Array* array = as_array(parms))
+    return index < array->items.size() ? as_dict(resolve_object(doc, &array->items[index])) : nullptr;
+  return index == 0 ? as_dict(parms) : nullptr;
+}
+
+int64_t integer_parm(const Document& doc, const Dictionary* parms, std::string_view key, int64_t fallback) {
+  if (!parms) return fallback;
+  auto v = as_integer(resolved_entry(doc, *parms, key));
+  return v ? *v : fallback;
+}
+
+bool boolean_parm(const Document& doc, const Dictionary* parms, std::string_view key, bool fallback) {
+  if (!parms) return fallback;
+  const Object* v = resolved_entry(doc, *parms, key);
+  return v && v->is(ObjectKind::Boolean) ? std::get<bool>(v->value) : fallback;
+}
+
+// Fax and JBIG2 rows are small next to a page's images; this bounds what a
+// crafted stream may make jbig2dec hold (symbol dictionaries included).
+constexpr size_t max_jbig2_memory = size_t(128) << 20;
+
+// 1-bit rows (1 white) as 8-bit grey at the declared size: cut or padded
+// with white where the coded size differs.
+Raster expand_bitmap(std::string_view rows, uint32_t coded_width, Size size) {
+  Raster raster{size.width, size.height, 1, std::vector<uint8_t>(size_t(size.width) * size.height, 255)};
+  const size_t row_bytes = (size_t(coded_width) + 7) / 8;
+  if (row_bytes == 0) return raster;
+  const uint32_t rows_present = uint32_t(std::min<size_t>(rows.size() / row_bytes, size.height));
+  const uint32_t width = std::min(coded_width, size.width);
+  for (uint32_t y = 0; y < rows_present; ++y) {
+    const auto* src = reinterpret_cast<const uint8_t*>(rows.data()) + size_t(y) * row_bytes;
+    uint8_t* dst = raster.pixels.data() + size_t(y) * size.width;
+    for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+  }
+  return raster;
+}
+
+size_t filter_index(const Document& doc, const Dictionary& image, ImageCoding coding) {
+  const auto names = filter_names(doc, image);
+  for (size_t i = 0; i < names.size(); ++i) {
+    const std::string_view n = names[i];
+    if ((coding == ImageCoding::ccitt && (n == "CCITTFaxDecode" || n == "CCF")) ||
+        (coding == ImageCoding::jbig2 && n == "JBIG2Decode") || (coding == ImageCoding::jpx && n == "JPXDecode"))
+      return i;
+  }
+  return names.size();
+}
+
+}  // namespace
+
+std::optional<Raster> decode_coded_image(const Document& doc, const Stream& image, ImageCoding coding) {
+  if (coding != ImageCoding::ccitt && coding != ImageCoding::jbig2 && coding != ImageCoding::jpx)
+    return std::nullopt;
+  const size_t index = filter_index(doc, image.dict, coding);
+  auto data = data_before_filter(doc, image, index);
+  if (!data) return std::nullopt;
+  if (coding == ImageCoding::jpx) return decode_jpx(*data);
+  const auto size = declared_size(doc, image.dict);
+  if (!size) return std::nullopt;
+  const Dictionary* parms = filter_parms(doc, image.dict, index);
+  const bool mask = boolean_parm(doc, &image.dict, "ImageMask", false) || boolean_parm(doc, &image.dict, "IM", false);
+  std::optional<Raster> raster;
+  if (coding == ImageCoding::ccitt) {
+    CcittParams p;
+    p.k = integer_parm(doc, parms, "K", 0);
+    const int64_t columns = integer_parm(doc, parms, "Columns", 1728);
+    const int64_t rows = integer_parm(doc, parms, "Rows", 0);
+    if (columns < 1 || columns > int64_t(max_image_pixels)) return std::nullopt;
+    p.columns = uint32_t(columns);
+    p.rows = rows > 0 && rows < int64_t(size->height) ? uint32_t(rows) : size->height;
+    p.black_is_1 = boolean_parm(doc, parms, "BlackIs1", false);
+    p.encoded_byte_align = boolean_parm(doc, parms, "EncodedByteAlign", false);
+    p.end_of_block = boolean_parm(doc, parms, "EndOfBlock", true);
+    const std::string rows_data = decode_ccitt(*data, p, max_decoded_stream_bytes);
+    if (rows_data.empty()) return std::nullopt;
+    raster = expand_bitmap(rows_data, p.columns, *size);
+  } else {
+    std::string globals;
+    if (parms) {
+      if (const Stream* g = as_stream(resolved_entry(doc, *parms, "JBIG2Globals"))) {
+        auto decoded = decoded_stream(doc, *g);
+        if (decoded.ok()) globals = std::move(*decoded.value);
+      }
+    }
+    auto bitmap = decode_jbig2(*data, globals, max_jbig2_memory);
+    if (!bitmap) return std::nullopt;
+    raster = expand_bitmap(bitmap->rows, bitmap->width, *size);
+  }
+  apply_decode_array(doc, image.dict, *raster, mask);
+  return raster;
+}
+
+namespace {
 }  // namespace
 
 void apply_decode_array(const Document& doc, const Dictionary& image, Raster& raster, bool grey_mask) {
@@ -88,42 +215,23 @@ void apply_decode_array(const Document& doc, const Dictionary& image, Raster& ra
 }
 
 ImageCoding image_coding(const Document& doc, const Dictionary& image) {
-  bool unsupported = false;
+  ImageCoding coding = ImageCoding::raw;
   for (std::string_view name : filter_names(doc, image)) {
-    if (name == "DCTDecode") return ImageCoding::jpeg;
-    if (name == "CCITTFaxDecode" || name == "JBIG2Decode" || name == "JPXDecode")
-      unsupported = true;
+    if (name == "DCTDecode" || name == "DCT") return ImageCoding::jpeg;
+    if (coding != ImageCoding::raw) continue;
+    if (name == "CCITTFaxDecode" || name == "CCF") coding = ImageCoding::ccitt;
+    if (name == "JBIG2Decode") coding = ImageCoding::jbig2;
+    if (name == "JPXDecode") coding = ImageCoding::jpx;
   }
-  return unsupported ? ImageCoding::unsupported : ImageCoding::raw;
+  return coding;
 }
 
 std::optional<std::string> jpeg_data(const Document& doc, const Stream& image) {
   const auto names = filter_names(doc, image.dict);
   size_t dct = 0;
-  while (dct < names.size() && names[dct] != "DCTDecode") ++dct;
+  while (dct < names.size() && names[dct] != "DCTDecode" && names[dct] != "DCT") ++dct;
   if (dct == names.size()) return std::nullopt;
-  if (dct == 0) return std::string(image.data.view());
-  // Run the filters before DCTDecode through the general decoder, on a
-  // stream whose filter list ends there.
-  try {
-    const Array* filters = as_array(resolved_entry(doc, image.dict, "Filter"));
-    if (!filters) return std::nullopt;
-    std::vector<Object> prefix(filters->items.begin(), filters->items.begin() + ptrdiff_t(dct));
-    std::vector<std::pair<std::string, Object>> entries{{"Filter", make_array(std::move(prefix))}};
-    if (const Array* parms = as_array(resolved_entry(doc, image.dict, "DecodeParms"))) {
-      std::vector<Object> parms_prefix(parms->items.begin(),
-                                       parms->items.begin() + ptrdiff_t(std::min(dct, parms->items.size())));
-      entries.emplace_back("DecodeParms", make_array(std::move(parms_prefix)));
-    }
-    Dictionary dict{std::move(entries)};
-    finish_dictionary(dict);
-    const Stream head{std::move(dict), image.data};
-    auto decoded = decoded_stream(doc, head);
-    if (!decoded.ok()) return std::nullopt;
-    return std::move(*decoded.value);
-  } catch (const std::bad_alloc&) {
-    return std::nullopt;
-  }
+  return data_before_filter(doc, image, dct);
 }
 
 int colour_components(const Document& doc, const Object* colour_space) {
@@ -147,8 +255,14 @@ std::optional<Raster> decode_image(const Document& doc, ObjectId id) {
   const Stream* image = as_stream(object_by_id(doc, id));
   if (!image) return std::nullopt;
   switch (image_coding(doc, image->dict)) {
-    case ImageCoding::unsupported:
-      return std::nullopt;
+    case ImageCoding::ccitt:
+    case ImageCoding::jbig2:
+    case ImageCoding::jpx:
+      try {
+        return decode_coded_image(doc, *image, image_coding(doc, image->dict));
+      } catch (const std::bad_alloc&) {
+        return std::nullopt;
+      }
     case ImageCoding::jpeg: {
       auto data = jpeg_data(doc, *image);
       if (!data) return std::nullopt;
@@ -196,8 +310,10 @@ bool image_is_renderable(const Document& doc, ObjectId id) {
   const Stream* image = as_stream(object_by_id(doc, id));
   if (!image) return false;
   switch (image_coding(doc, image->dict)) {
-    case ImageCoding::unsupported: return false;
-    case ImageCoding::jpeg: return true;
+    case ImageCoding::jpeg:
+    case ImageCoding::jpx: return true;
+    case ImageCoding::ccitt:
+    case ImageCoding::jbig2: return declared_size(doc, image->dict).has_value();
     case ImageCoding::raw: break;
   }
   // An image above the pixel budget would not be decoded either.

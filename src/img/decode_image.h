@@ -11,9 +11,11 @@ namespace quirelle {
 
 // How the filters of an image stream let it be read.
 enum class ImageCoding {
-  raw,          // samples after the general filters (Flate, LZW, ...)
-  jpeg,         // a DCTDecode filter: JPEG data
-  unsupported,  // CCITTFaxDecode, JBIG2Decode or JPXDecode (and no DCTDecode)
+  raw,    // samples after the general filters (Flate, LZW, ...)
+  jpeg,   // a DCTDecode filter: JPEG data
+  ccitt,  // a CCITTFaxDecode filter: 1-bit fax rows
+  jbig2,  // a JBIG2Decode filter: a 1-bit JBIG2 page
+  jpx,    // a JPXDecode filter: JPEG 2000
 };
 ImageCoding image_coding(const Document& doc, const Dictionary& image);
 
@@ -28,10 +30,15 @@ int colour_components(const Document& doc, const Object* colour_space);
 
 // The image's pixels: 8-bit grey or RGB rows, top row first, samples
 // mapped through the Decode array (apply_decode_array) but not otherwise
-// converted; a JPEG as its decoder yields it. None for anything else (1-, 2-, 4- or 16-bit samples,
-// CMYK or indexed samples, unsupported filters, too few bytes, more than
-// max_image_pixels).
+// converted; a JPEG or JPEG 2000 image as its decoder yields it, a fax or
+// JBIG2 image as grey 0 and 255 at its declared size (rows the data lacks
+// are white). None for anything else (1-, 2-, 4- or 16-bit raw samples,
+// CMYK or indexed samples, too few bytes, more than max_image_pixels).
 std::optional<Raster> decode_image(const Document& doc, ObjectId image);
+
+// The pixels of a CCITT, JBIG2 or JPX coded image (`coding` is the
+// image's), as decode_image gives them; none for other codings or damage.
+std::optional<Raster> decode_coded_image(const Document& doc, const Stream& image, ImageCoding coding);
 
 // Maps `raster`'s samples through the image's Decode array, when it has
 // one with a pair of numbers [min max] for each of the raster's channels

@@ -25,9 +25,14 @@ std::string data_uri(std::string_view prefix, std::string_view bytes) {
 
 // The soft mask as 8-bit grey, or none when it gives no usable alpha.
 std::optional<Raster> decode_mask(const Document& doc, const Stream& mask) {
-  switch (image_coding(doc, mask.dict)) {
-    case ImageCoding::unsupported:
-      return std::nullopt;
+  switch (const ImageCoding coding = image_coding(doc, mask.dict)) {
+    case ImageCoding::ccitt:
+    case ImageCoding::jbig2:
+    case ImageCoding::jpx: {
+      auto grey = decode_coded_image(doc, mask, coding);
+      if (!grey || grey->channels != 1) return std::nullopt;
+      return grey;
+    }
     case ImageCoding::jpeg: {
       auto data = jpeg_data(doc, mask);
       if (!data) return std::nullopt;
@@ -94,8 +99,9 @@ std::optional<std::string> compute_uri(const Document& doc, ObjectId id) {
       if (!data) return std::nullopt;
       return data_uri(jpeg_uri_prefix, *data);
     }
-    case ImageCoding::unsupported:
-      return std::nullopt;
+    case ImageCoding::ccitt:
+    case ImageCoding::jbig2:
+    case ImageCoding::jpx:
     case ImageCoding::raw:
       break;
   }

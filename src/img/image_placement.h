@@ -2,6 +2,7 @@
 // Records of the image walk: where a drawn image sits on the page, the
 // pixels decoded from an image, and the per-page cache of encoded images.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,6 +25,11 @@ struct ImagePlacement {
   float bottom = 0;  // smallest y of the placed box
   float left = 0;    // smallest x of the placed box
   float right = 0;   // largest x of the placed box
+  // The image XObject and the matrix it was drawn with (the unit square to
+  // the page), for whoever needs the pixels where they land.
+  uint32_t image_number = 0;
+  uint16_t image_generation = 0;
+  std::array<float, 6> ctm{};
 };
 
 // 8-bit samples, rows top first, `channels` interleaved samples per pixel:

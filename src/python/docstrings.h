@@ -5,7 +5,7 @@
 namespace quirelle::python::doc {
 
 inline constexpr const char* pdf_open =
-    "open(path, mode=\"section\", images=True, toc=True)\n--\n\n"
+    "open(path, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
     "Open a PDF from a filesystem path.\n"
     "\n"
     "`mode` chooses the `to_html()` structure: `\"section\"` (default) makes logical\n"
@@ -15,23 +15,30 @@ inline constexpr const char* pdf_open =
     "`<image N>` placeholder (keeping captions and figure anchors) instead of\n"
     "inlining their base64 bytes \u2014 handy for compact, text-only LLM input.\n"
     "`toc=False` omits the auto table-of-contents `<nav>` from `to_html()` (heading\n"
-    "anchors are still emitted, so links and `section()` keep working).";
+    "anchors are still emitted, so links and `section()` keep working).\n"
+    "`ocr` reads scanned pages with Tesseract: `\"auto\"` (default) a page with no\n"
+    "text whose images cover most of it, `\"always\"` every page with images (its\n"
+    "own text wins where both are), `\"off\"` none. `lang` names the Tesseract\n"
+    "languages, joined by \"+\" (default `\"eng\"`); a language whose data is not\n"
+    "installed raises ValueError naming the package to install.";
 
 inline constexpr const char* module_open =
-    "open(path, mode=\"section\", images=True, toc=True)\n--\n\n"
+    "open(path, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
     "Open a PDF from a filesystem path \u2014 `quirelle.open(\"file.pdf\")`. A module-level\n"
     "shorthand for `Pdf.open(...)`. `mode` selects the `to_html()` structure\n"
     "(`\"section\"` default / `\"page\"`); `images=False` emits `<image N>` placeholders\n"
-    "instead of inline base64 images; `toc=False` omits the table-of-contents nav.";
+    "instead of inline base64 images; `toc=False` omits the table-of-contents nav;\n"
+    "`ocr` (`\"auto\"` default / `\"always\"` / `\"off\"`) and `lang` (default `\"eng\"`)\n"
+    "read scanned pages with Tesseract.";
 
 inline constexpr const char* pdf_from_bytes =
-    "from_bytes(data, mode=\"section\", images=True, toc=True)\n--\n\n"
-    "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc` flags.";
+    "from_bytes(data, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
+    "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang` flags.";
 
 inline constexpr const char* module_from_bytes =
-    "from_bytes(data, mode=\"section\", images=True, toc=True)\n--\n\n"
+    "from_bytes(data, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
     "Open a PDF from raw bytes \u2014 `quirelle.from_bytes(data)`. Shorthand for\n"
-    "`Pdf.from_bytes(...)`. See `open` for the `mode`/`images`/`toc` flags.";
+    "`Pdf.from_bytes(...)`. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang` flags.";
 
 inline constexpr const char* page_count = "page_count($self)\n--\n\nNumber of pages.";
 

@@ -1,8 +1,11 @@
 // Open and from_bytes: mode first (before the file is touched), then the
 // bytes, then the reader.
 
+#include <cctype>
+
 #include "document/read_file.h"
 #include "document/stream_filters.h"
+#include "ocr/ocr_engine.h"
 #include "python/arguments.h"
 #include "python/pdf_type.h"
 
@@ -15,6 +18,9 @@ struct OpenArguments {
   LayoutMode mode = LayoutMode::Section;
   bool images = true;
   bool toc = true;
+  std::string ocr_text = "auto";
+  std::string languages = "eng";
+  bool languages_given = false;
 };
 
 LayoutMode parse_mode(const std::string& mode) {
@@ -25,19 +31,54 @@ LayoutMode parse_mode(const std::string& mode) {
 
 OpenArguments parse_open_arguments(const char* function, const char* first_name, PyObject* args,
                                    PyObject* kwargs) {
-  static const char* path_keywords[] = {"path", "mode", "images", "toc", nullptr};
-  static const char* data_keywords[] = {"data", "mode", "images", "toc", nullptr};
+  static const char* path_keywords[] = {"path", "mode", "images", "toc", "ocr", "lang", nullptr};
+  static const char* data_keywords[] = {"data", "mode", "images", "toc", "ocr", "lang", nullptr};
   const char** keywords = std::string_view(first_name) == "path" ? path_keywords : data_keywords;
-  std::string format = std::string("O|OOO:") + function;
+  std::string format = std::string("O|OOOOO:") + function;
   OpenArguments parsed;
-  PyObject *mode = nullptr, *images = nullptr, *toc = nullptr;
+  PyObject *mode = nullptr, *images = nullptr, *toc = nullptr, *ocr = nullptr, *lang = nullptr;
   if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords),
-                                   &parsed.first, &mode, &images, &toc))
+                                   &parsed.first, &mode, &images, &toc, &ocr, &lang))
     throw PythonErrorSet{};
   if (mode) parsed.mode_text = str_argument(function, "mode", mode);
+  if (ocr && ocr != Py_None) parsed.ocr_text = str_argument(function, "ocr", ocr);
+  if (lang && lang != Py_None) {
+    parsed.languages = str_argument(function, "lang", lang);
+    parsed.languages_given = true;
+  }
   parsed.images = bool_argument(function, "images", images, true);
   parsed.toc = bool_argument(function, "toc", toc, true);
   return parsed;
+}
+
+// The OCR setting, checked before the file is touched. A language asked
+// for (or any under "always") whose data is missing is an error naming the
+// package to install; under "auto" with the default language missing, OCR
+// is quietly off and pages read as they would without it.
+OcrOptions parse_ocr(const OpenArguments& a) {
+  OcrOptions options;
+  options.languages = a.languages;
+  if (a.ocr_text == "auto") options.mode = OcrMode::automatic;
+  else if (a.ocr_text == "always") options.mode = OcrMode::always;
+  else if (a.ocr_text == "off") return options;
+  else throw ValueError("invalid ocr " + a.ocr_text + ": expected \"auto\", \"always\" or \"off\"");
+  for (char c : a.languages)
+    if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '+'))
+      throw ValueError("invalid lang " + a.languages + ": expected Tesseract language names joined by +, such as \"eng+deu\"");
+  const auto missing = missing_languages(a.languages);
+  if (missing.empty()) return options;
+  if (options.mode == OcrMode::automatic && !a.languages_given) {
+    options.mode = OcrMode::off;
+    return options;
+  }
+  std::string names, packages;
+  for (const std::string& m : missing) {
+    names += (names.empty() ? "" : ", ") + m;
+    packages += " tesseract-ocr-" + m;
+  }
+  throw ValueError("OCR language data missing for " + names + ": install" + packages +
+                   " (Debian) or put " + missing.front() +
+                   ".traineddata in a folder named by the TESSDATA_PREFIX environment variable");
 }
 
 PyObject* make_pdf(PyObject* pdf_type, std::unique_ptr<PdfHandle> handle) {
@@ -64,6 +105,7 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->mode = a.mode;
   handle->images = a.images;
   handle->toc = a.toc;
+  const OcrOptions ocr = parse_ocr(a);
   handle->file = std::make_shared<const std::string>(std::move(bytes));
   handle->source = *handle->file;
   // Parsing touches no Python object: other threads run meanwhile, so a
@@ -71,6 +113,7 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   auto loaded = without_gil([&] { return reader_load(handle->file); });
   if (!loaded.ok()) throw ValueError(failure_prefix + load_failure(*handle->file, loaded.error));
   handle->document = std::move(*loaded.value);
+  handle->document.ocr = ocr;
   return make_pdf(pdf_type, std::move(handle));
 }
 
@@ -81,6 +124,7 @@ PyObject* open_pdf(PyObject* pdf_type, const char* function, PyObject* args, PyO
     OpenArguments a = parse_open_arguments(function, "path", args, kwargs);
     std::string path = path_argument(function, a.first);
     a.mode = parse_mode(a.mode_text);  // before the file is touched
+    parse_ocr(a);
     auto bytes = without_gil([&] { return read_file(path); });
     if (!bytes.ok()) throw ValueError("read failed: " + bytes.error);
     return load(pdf_type, a, std::move(*bytes.value), "open failed: ");

@@ -28,7 +28,12 @@ PyObject* py_page_count(PyObject* self, PyObject*) {
 }
 
 PyObject* py_extract_text(PyObject* self, PyObject*) {
-  return guarded([&] { return to_str(method_extract_text(handle_of(self))); });
+  return guarded([&] {
+    // Reading scans takes seconds a page: other threads run meanwhile.
+    const PdfHandle& h = handle_of(self);
+    std::string text = without_gil([&] { return method_extract_text(h); });
+    return to_str(text);
+  });
 }
 
 PyObject* py_extract_images(PyObject* self, PyObject*) {

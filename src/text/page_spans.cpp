@@ -8,6 +8,7 @@
 #include "document/content_operations.h"
 #include "document/page_access.h"
 #include "document/xobjects.h"
+#include "ocr/ocr_page.h"
 #include "text/accents.h"
 #include "text/bidi.h"
 #include "text/form_text_spans.h"
@@ -338,7 +339,9 @@ std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_vie
 
 std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
                                   const PageContext& context) {
-  return walk_page(doc, page, source, context, true);
+  std::vector<Span> spans = walk_page(doc, page, source, context, true);
+  add_ocr_spans(doc, page, spans, context);
+  return spans;
 }
 
 }  // namespace quirelle

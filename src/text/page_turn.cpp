@@ -18,9 +18,7 @@ const Object* inherited_entry(const Document& doc, ObjectId page, std::string_vi
   return nullptr;
 }
 
-struct PageBox {
-  float x0 = 0, y0 = 0, x1 = 612, y1 = 792;
-};
+}  // namespace
 
 PageBox media_box(const Document& doc, ObjectId page) {
   const Array* box = as_array(inherited_entry(doc, page, "MediaBox"));
@@ -31,6 +29,8 @@ PageBox media_box(const Document& doc, ObjectId page) {
     if (!std::isfinite(f)) return {};
   return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
 }
+
+namespace {
 
 // `quarters` clockwise quarter turns of the page `box`, which becomes the
 // box the reader sees.

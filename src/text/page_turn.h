@@ -16,6 +16,13 @@ namespace quirelle {
 // within max_upright_angle of that direction.
 inline constexpr float turned_text_share = 0.5f;
 
+// The page's MediaBox (inherited), corners ordered; US Letter when missing
+// or not four finite numbers.
+struct PageBox {
+  float x0 = 0, y0 = 0, x1 = 612, y1 = 792;
+};
+PageBox media_box(const Document& doc, ObjectId page);
+
 // Page user space to the space the reader sees (the identity for an
 // upright page): the page's Rotate entry (inherited, multiples of 90
 // degrees clockwise) first, then the quarter or half turn that sets most of

@@ -174,9 +174,11 @@ TEST(DecodeImageTest, renderable_from_the_dictionary_alone) {
       {"1-bit", stream(image_entries(2, 2, {{"BitsPerComponent", make_integer(1)}}), ""), false},
       {"zero height", stream(image_entries(2, 0), ""), false},
       {"dct", jpeg_image("anything"), true},
-      {"jpx", stream(image_entries(2, 2, {{"Filter", name("JPXDecode")}}), ""), false},
-      {"jbig2", stream(image_entries(2, 2, {{"Filter", name("JBIG2Decode")}}), ""), false},
-      {"ccitt", stream(image_entries(2, 2, {{"Filter", array({name("CCITTFaxDecode")})}}), ""), false},
+      // Coded images are judged as JPEG ones are: by the filter and the size.
+      {"jpx", stream(image_entries(2, 2, {{"Filter", name("JPXDecode")}}), ""), true},
+      {"jbig2", stream(image_entries(2, 2, {{"Filter", name("JBIG2Decode")}}), ""), true},
+      {"ccitt", stream(image_entries(2, 2, {{"Filter", array({name("CCITTFaxDecode")})}}), ""), true},
+      {"ccitt zero height", stream(image_entries(2, 0, {{"Filter", name("CCITTFaxDecode")}}), ""), false},
       {"not a stream", make_integer(3), false},
   };
   for (Case& c : cases) {
@@ -353,9 +355,10 @@ TEST(CollectImagesTest, modes_and_codings) {
                             deflate(std::string(16, 'x'))),
        false, true},
       {"1-bit", stream(image_entries(8, 1, {{"BitsPerComponent", make_integer(1)}}), "\x0f"), false, false},
-      {"jpx", stream(image_entries(1, 1, {{"Filter", name("JPXDecode")}}), "a"), false, false},
-      {"jbig2", stream(image_entries(1, 1, {{"Filter", name("JBIG2Decode")}}), "a"), false, false},
-      {"ccitt", stream(image_entries(1, 1, {{"Filter", name("CCITTFaxDecode")}}), "a"), false, false},
+      // Damaged coded data: a placeholder, no pixels.
+      {"jpx", stream(image_entries(1, 1, {{"Filter", name("JPXDecode")}}), "a"), false, true},
+      {"jbig2", stream(image_entries(1, 1, {{"Filter", name("JBIG2Decode")}}), "a"), false, true},
+      {"ccitt", stream(image_entries(1, 1, {{"Filter", name("CCITTFaxDecode")}}), "a"), false, true},
       {"not an image", stream({{"Subtype", name("PS")}}, ""), false, false},
   };
   for (Case& c : cases) {

@@ -1,0 +1,187 @@
+#include "ocr/ocr_page.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <numbers>
+
+#include "document/content_operations.h"
+#include "document/page_access.h"
+#include "document/xobjects.h"
+#include "img/collect_images.h"
+#include "img/page_raster.h"
+#include "ocr/ocr_engine.h"
+#include "text/page_turn.h"
+
+namespace quirelle {
+namespace {
+
+bool has_letter_or_digit(const std::vector<Span>& spans) {
+  for (const Span& s : spans)
+    for (unsigned char c : s.text)
+      if (std::isalnum(c) || c >= 0x80) return true;
+  return false;
+}
+
+// The share of the area the images' boxes cover, on a coarse grid.
+float image_cover(const std::vector<ImagePlacement>& images, const PageArea& area) {
+  constexpr int cells = 64;
+  const float w = area.x1 - area.x0, h = area.y1 - area.y0;
+  if (!(w > 0 && h > 0)) return 0;
+  std::vector<bool> covered(cells * cells);
+  for (const ImagePlacement& p : images) {
+    const int cx0 = std::clamp(int(std::floor((p.left - area.x0) / w * cells)), 0, cells);
+    const int cx1 = std::clamp(int(std::ceil((p.right - area.x0) / w * cells)), 0, cells);
+    const int cy0 = std::clamp(int(std::floor((p.bottom - area.y0) / h * cells)), 0, cells);
+    const int cy1 = std::clamp(int(std::ceil((p.top - area.y0) / h * cells)), 0, cells);
+    for (int y = cy0; y < cy1; ++y)
+      for (int x = cx0; x < cx1; ++x) covered[size_t(y * cells + x)] = true;
+  }
+  return float(std::count(covered.begin(), covered.end(), true)) / (cells * cells);
+}
+
+// How much was read: confident characters.
+float reading_score(const std::vector<OcrWord>& words) {
+  float score = 0;
+  for (const OcrWord& w : words)
+    if (w.confidence >= min_word_confidence) score += w.confidence * float(w.text.size());
+  return score;
+}
+
+bool weak_reading(const std::vector<OcrWord>& words) {
+  if (words.size() < 3) return true;
+  float confidence = 0;
+  for (const OcrWord& w : words) confidence += w.confidence;
+  return confidence / float(words.size()) < 60;
+}
+
+// Tesseract reads lines running up or down the picture too, as words
+// taller than wide: a sign the page is turned a quarter round.
+bool mostly_tall(const std::vector<OcrWord>& words) {
+  size_t long_words = 0, tall = 0;
+  for (const OcrWord& w : words) {
+    if (w.text.size() < 3) continue;
+    ++long_words;
+    if (w.bottom - w.top > w.right - w.left) ++tall;
+  }
+  return long_words > 0 && tall * 2 > long_words;
+}
+
+struct Frame {
+  PageArea area;
+  float scale = 1;
+  int quarters = 0;               // clockwise turns from the page raster to the raster read
+  uint32_t width = 0, height = 0;  // of the page raster
+};
+
+// A pixel of the raster read to a page point.
+std::array<float, 2> to_page(const Frame& f, float tx, float ty) {
+  float x = tx, y = ty;
+  switch (f.quarters) {
+    case 1: x = ty, y = float(f.height) - tx; break;
+    case 2: x = float(f.width) - tx, y = float(f.height) - ty; break;
+    case 3: x = float(f.width) - ty, y = tx; break;
+    default: break;
+  }
+  return {f.area.x0 + x / f.scale, f.area.y1 - y / f.scale};
+}
+
+// The skew of a scan: the median slope of the baselines of its long lines
+// (Tesseract reads skewed lines but reports them as they lie). Lines steeper
+// than a few degrees are not text lines of a page scanned a little askew.
+float page_skew(const std::vector<OcrWord>& words) {
+  std::vector<float> slopes;
+  for (const OcrWord& w : words)
+    if (w.text.size() >= 3 && std::fabs(w.line_slope) < 0.05f) slopes.push_back(w.line_slope);
+  if (slopes.empty()) return 0;
+  std::nth_element(slopes.begin(), slopes.begin() + ptrdiff_t(slopes.size() / 2), slopes.end());
+  return slopes[slopes.size() / 2];
+}
+
+std::vector<Span> word_spans(const std::vector<OcrWord>& words, const Frame& frame) {
+  static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
+                                     -std::numbers::pi_v<float> / 2};
+  std::vector<Span> spans;
+  // Baselines are levelled about the middle of the raster read, so that
+  // the words of one line share one y.
+  const float skew = page_skew(words);
+  const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
+  for (const OcrWord& w : words) {
+    if (w.confidence < min_word_confidence || w.right <= w.left) continue;
+    Span s;
+    s.text = w.text;
+    if (!w.line_end) s.text += ' ';
+    const float baseline = float(w.baseline) - skew * (float(w.left) - middle);
+    const auto start = to_page(frame, float(w.left), baseline);
+    s.x = start[0], s.y = start[1];
+    s.width = float(w.right - w.left) / frame.scale;
+    s.size = std::max(float(std::max(w.line_height, w.bottom - w.top)) / frame.scale, min_span_size);
+    s.angle = angles[frame.quarters];
+    spans.push_back(std::move(s));
+  }
+  return spans;
+}
+
+// Whether a word's box overlaps the box of a span of the page's own text.
+bool over_text(const Span& word, const std::vector<Span>& text) {
+  for (const Span& s : text) {
+    if (s.angle != word.angle) continue;
+    const bool across = word.x < s.x + s.width && s.x < word.x + word.width;
+    const bool along = word.y - word.size * 0.2f < s.y + s.size && s.y - s.size * 0.2f < word.y + word.size;
+    if (across && along) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context) {
+  const OcrMode mode = doc.ocr.mode;
+  if (mode == OcrMode::off) return;
+  if (mode == OcrMode::automatic && has_letter_or_digit(spans)) return;
+  auto content = page_content_bytes(doc, page, context.streams);
+  if (!content.ok()) return;
+  const Operations ops = decode_operations(*content.value);
+  const PageResources resources = page_resource_dicts(doc, page);
+  const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
+  std::vector<ImagePlacement> images;
+  DecodeCache unused;
+  collect_images(doc, ops, xobjects, identity_matrix, images, unused, 0, false);
+  if (images.empty()) return;
+  const PageBox box = media_box(doc, page);
+  const PageArea area{box.x0, box.y0, box.x1, box.y1};
+  if (mode == OcrMode::automatic && image_cover(images, area) < min_ocr_image_cover) return;
+  const double points = double(area.x1 - area.x0) * (area.y1 - area.y0);
+  float scale = ocr_dpi / 72;
+  if (points * scale * scale > double(max_ocr_pixels)) scale = float(std::sqrt(double(max_ocr_pixels) / points));
+  const auto raster = page_image_raster(doc, images, area, scale, max_ocr_pixels);
+  if (!raster) return;
+  const int dpi = int(std::lround(scale * 72));
+  Frame frame{area, scale, 0, raster->width, raster->height};
+  std::vector<OcrWord> words = recognise_words(*raster, dpi, doc.ocr.languages, max_ocr_page_ms);
+  const bool tall = mostly_tall(words);
+  if (tall || weak_reading(words)) {
+    // Tesseract's orientation detection when its data is there; otherwise
+    // a page read sideways tries both quarter turns.
+    const int detected = upright_turn(*raster, dpi);
+    std::vector<int> turns;
+    if (detected != 0) turns = {detected};
+    else if (tall) turns = {1, 3};
+    float best = tall ? 0 : reading_score(words);
+    for (int turn : turns) {
+      auto turned = recognise_words(turn_grey(*raster, turn), dpi, doc.ocr.languages, max_ocr_page_ms);
+      const float score = mostly_tall(turned) ? 0 : reading_score(turned);
+      if (score > best) {
+        best = score;
+        words = std::move(turned);
+        frame.quarters = turn;
+      }
+    }
+  }
+  std::vector<Span> found = word_spans(words, frame);
+  if (mode == OcrMode::always && !spans.empty())
+    std::erase_if(found, [&](const Span& w) { return over_text(w, spans); });
+  spans.insert(spans.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));
+}
+
+}  // namespace quirelle
