@@ -25,21 +25,24 @@ def open(  # noqa: A001 - the module-level shorthand keeps its name
     mode: "_Mode" = "section",
     images: bool = True,
     toc: bool = True,
+    tags: bool = True,
 ) -> Pdf:
     """Open a PDF from a filesystem path (a str or any os.PathLike), e.g.
     `quirelle.open("file.pdf")`. `mode` selects the `to_html()` structure
     (`"section"` default / `"page"`); `images=False` emits `<image N>`
     placeholders instead of inline base64 images; `toc=False` omits the
-    table-of-contents nav. Raises ValueError when the file cannot be read or
+    table-of-contents nav; `tags=False` ignores the structure tree of a tagged
+    PDF and finds headings, lists and the title from the layout alone. Raises ValueError when the file cannot be read or
     is not a loadable PDF."""
-    return _quirelle.open(_os.fsdecode(path), mode, images, toc)
+    return _quirelle.open(_os.fsdecode(path), mode, images, toc, tags)
 
 
-def from_bytes(data: "Buffer", mode: "_Mode" = "section", images: bool = True, toc: bool = True) -> Pdf:
+def from_bytes(data: "Buffer", mode: "_Mode" = "section", images: bool = True, toc: bool = True,
+               tags: bool = True) -> Pdf:
     """Open a PDF from its bytes: bytes, bytearray, memoryview or any other
     object with the buffer protocol (the data is copied). See `open` for the
-    `mode`/`images`/`toc` flags. Raises ValueError when the data is not a
+    `mode`/`images`/`toc`/`tags` flags. Raises ValueError when the data is not a
     loadable PDF."""
     # memoryview raises TypeError for objects without the buffer protocol.
     raw = data if isinstance(data, bytes) else memoryview(data).tobytes()
-    return _quirelle.from_bytes(raw, mode, images, toc)
+    return _quirelle.from_bytes(raw, mode, images, toc, tags)

@@ -90,6 +90,8 @@ def parser() -> argparse.ArgumentParser:
                    help="HTML structure: nested logical sections (default) or one section per page")
     p.add_argument("--no-images", action="store_true", help="write <image N> placeholders instead of images")
     p.add_argument("--no-toc", action="store_true", help="leave out the table of contents")
+    p.add_argument("--no-tags", action="store_true",
+                   help="ignore the structure tree of a tagged PDF: headings and lists from the layout alone")
     p.add_argument("-o", "--output", metavar="PATH",
                    help="output file (one input), or folder (several inputs, a folder or a glob, a PATH "
                         "ending with / or an existing folder)")
@@ -148,7 +150,8 @@ def pdfs_under(folder: str) -> List[str]:
 
 
 def open_input(path: str, args: argparse.Namespace, stdin: Optional[bytes]) -> Pdf:
-    settings: Dict[str, Any] = {"mode": args.mode, "images": not args.no_images, "toc": not args.no_toc}
+    settings: Dict[str, Any] = {"mode": args.mode, "images": not args.no_images, "toc": not args.no_toc,
+                                "tags": not args.no_tags}
     if path == STDIN and stdin is not None:
         return from_bytes(stdin, **settings)
     return open_pdf(path, **settings)

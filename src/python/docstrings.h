@@ -5,7 +5,7 @@
 namespace quirelle::python::doc {
 
 inline constexpr const char* pdf_open =
-    "open(path, mode=\"section\", images=True, toc=True)\n--\n\n"
+    "open(path, mode=\"section\", images=True, toc=True, tags=True)\n--\n\n"
     "Open a PDF from a filesystem path.\n"
     "\n"
     "`mode` chooses the `to_html()` structure: `\"section\"` (default) makes logical\n"
@@ -15,23 +15,26 @@ inline constexpr const char* pdf_open =
     "`<image N>` placeholder (keeping captions and figure anchors) instead of\n"
     "inlining their base64 bytes \u2014 handy for compact, text-only LLM input.\n"
     "`toc=False` omits the auto table-of-contents `<nav>` from `to_html()` (heading\n"
-    "anchors are still emitted, so links and `section()` keep working).";
+    "anchors are still emitted, so links and `section()` keep working).\n"
+    "`tags=False` ignores the document's own structure tree (tagged PDF): headings,\n"
+    "lists and the title are then found from the layout alone, as for untagged files.";
 
 inline constexpr const char* module_open =
-    "open(path, mode=\"section\", images=True, toc=True)\n--\n\n"
+    "open(path, mode=\"section\", images=True, toc=True, tags=True)\n--\n\n"
     "Open a PDF from a filesystem path \u2014 `quirelle.open(\"file.pdf\")`. A module-level\n"
     "shorthand for `Pdf.open(...)`. `mode` selects the `to_html()` structure\n"
     "(`\"section\"` default / `\"page\"`); `images=False` emits `<image N>` placeholders\n"
-    "instead of inline base64 images; `toc=False` omits the table-of-contents nav.";
+    "instead of inline base64 images; `toc=False` omits the table-of-contents nav;\n"
+    "`tags=False` ignores the structure tree of a tagged PDF and uses the layout alone.";
 
 inline constexpr const char* pdf_from_bytes =
-    "from_bytes(data, mode=\"section\", images=True, toc=True)\n--\n\n"
-    "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc` flags.";
+    "from_bytes(data, mode=\"section\", images=True, toc=True, tags=True)\n--\n\n"
+    "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc`/`tags` flags.";
 
 inline constexpr const char* module_from_bytes =
-    "from_bytes(data, mode=\"section\", images=True, toc=True)\n--\n\n"
+    "from_bytes(data, mode=\"section\", images=True, toc=True, tags=True)\n--\n\n"
     "Open a PDF from raw bytes \u2014 `quirelle.from_bytes(data)`. Shorthand for\n"
-    "`Pdf.from_bytes(...)`. See `open` for the `mode`/`images`/`toc` flags.";
+    "`Pdf.from_bytes(...)`. See `open` for the `mode`/`images`/`toc`/`tags` flags.";
 
 inline constexpr const char* page_count = "page_count($self)\n--\n\nNumber of pages.";
 

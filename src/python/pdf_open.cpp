@@ -15,6 +15,7 @@ struct OpenArguments {
   LayoutMode mode = LayoutMode::Section;
   bool images = true;
   bool toc = true;
+  bool tags = true;
 };
 
 LayoutMode parse_mode(const std::string& mode) {
@@ -25,18 +26,19 @@ LayoutMode parse_mode(const std::string& mode) {
 
 OpenArguments parse_open_arguments(const char* function, const char* first_name, PyObject* args,
                                    PyObject* kwargs) {
-  static const char* path_keywords[] = {"path", "mode", "images", "toc", nullptr};
-  static const char* data_keywords[] = {"data", "mode", "images", "toc", nullptr};
+  static const char* path_keywords[] = {"path", "mode", "images", "toc", "tags", nullptr};
+  static const char* data_keywords[] = {"data", "mode", "images", "toc", "tags", nullptr};
   const char** keywords = std::string_view(first_name) == "path" ? path_keywords : data_keywords;
-  std::string format = std::string("O|OOO:") + function;
+  std::string format = std::string("O|OOOO:") + function;
   OpenArguments parsed;
-  PyObject *mode = nullptr, *images = nullptr, *toc = nullptr;
+  PyObject *mode = nullptr, *images = nullptr, *toc = nullptr, *tags = nullptr;
   if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords),
-                                   &parsed.first, &mode, &images, &toc))
+                                   &parsed.first, &mode, &images, &toc, &tags))
     throw PythonErrorSet{};
   if (mode) parsed.mode_text = str_argument(function, "mode", mode);
   parsed.images = bool_argument(function, "images", images, true);
   parsed.toc = bool_argument(function, "toc", toc, true);
+  parsed.tags = bool_argument(function, "tags", tags, true);
   return parsed;
 }
 
@@ -64,6 +66,7 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->mode = a.mode;
   handle->images = a.images;
   handle->toc = a.toc;
+  handle->tags = a.tags;
   handle->file = std::make_shared<const std::string>(std::move(bytes));
   handle->source = *handle->file;
   // Parsing touches no Python object: other threads run meanwhile, so a

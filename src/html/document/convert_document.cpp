@@ -110,6 +110,21 @@ float title_size_of(const std::vector<PageItem>& items, float body) {
 
 }  // namespace
 
+namespace {
+
+// The structure tree's roles, when the tree covers the text and says more
+// than the layout would; null otherwise.
+std::shared_ptr<const DocumentRoles> trusted_roles(const Document& doc, const std::vector<PageItem>& items) {
+  StructureTree tree = read_structure_tree(doc);
+  if (tree.elements.empty()) return nullptr;
+  auto roles = std::make_shared<DocumentRoles>(document_roles(std::move(tree)));
+  RoleCount count;
+  for (const PageItem& item : items) count_roles(*roles, item.page.number, item.spans, count);
+  return roles_trusted(count) ? std::move(roles) : nullptr;
+}
+
+}  // namespace
+
 RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
                              const std::vector<PageItem>& items, StreamCache* streams) {
   RenderContext context;
@@ -124,6 +139,7 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.images = settings.images;
   context.source = source;
   context.streams = streams;
+  if (settings.tags) context.roles = trusted_roles(doc, items);
   return context;
 }
 
@@ -178,6 +194,10 @@ std::string convert_document(const Document& doc, std::string_view source, const
   profile.end("01_spans");
 
   const RenderContext context = render_context(doc, source, settings, items, &streams);
+  // What the author marked as pagination (running headers and footers,
+  // page numbers) goes, as the layout's running headers do.
+  if (context.roles)
+    for (PageItem& item : items) std::erase_if(item.spans, [](const Span& s) { return s.pagination; });
 
   profile.begin();
   std::vector<PageResult> pages(items.size());
