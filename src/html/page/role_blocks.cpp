@@ -6,7 +6,6 @@
 #include "html/page/blocks.h"
 #include "html/page/inline_html.h"
 #include "html/page/text_features.h"
-#include "text/escape_html.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
 
@@ -66,21 +65,29 @@ size_t write_role_list(std::span<const TextLine> lines, size_t i, std::string& o
   size_t j = i;
   while (j < lines.size() && lines[j].role.kind == BlockRole::list_item) {
     const size_t end = role_block_end(lines, j);
-    std::string text;
+    // The item's runs, its lines joined by spaces, so that links and
+    // emphasis stay; the label goes from the first.
+    std::vector<TextRun> runs;
     for (size_t k = j; k < end; ++k) {
-      if (!text.empty()) text += ' ';
-      text += trim_whitespace(line_text(lines[k]));
+      if (!runs.empty() && !lines[k].runs.empty()) runs.back().text += ' ';
+      runs.insert(runs.end(), lines[k].runs.begin(), lines[k].runs.end());
+    }
+    const std::string first = runs.empty() ? std::string() : runs[0].text;
+    if (!runs.empty()) {
+      runs[0].text = without_label(first);
+      if (!runs[0].text.empty() && trim_whitespace(first).size() < first.size() && first.back() == ' ')
+        runs[0].text += ' ';  // the space before the next run
     }
     const uint8_t level = lines[j].role.level;
     close_to(level);
     if (open.empty() || open.back().level < level) {
-      const bool numbered = item_number(trim_leading_whitespace(text)).has_value();
+      const bool numbered = item_number(trim_leading_whitespace(first)).has_value();
       out += numbered ? "<ol>" : "<ul>";
       open.push_back({level, numbered});
     } else {
       out += "</li>";
     }
-    out += "<li>" + escape_html(without_label(text));
+    out += "<li>" + std::string(trim_whitespace(inline_html(runs)));
     j = end;
   }
   close_to(0);
