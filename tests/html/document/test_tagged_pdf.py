@@ -4,6 +4,8 @@ covers little or calls everything a heading is ignored, as is any tree
 with tags=False."""
 
 import re
+import subprocess
+import sys
 
 import pytest
 
@@ -135,3 +137,18 @@ def test_hostile_trees_end_with_the_text(shape):
     html = html_of(tagged_pdf(hostile))
     for _, _, _, _, text in LINES:
         assert text in html
+
+
+def test_the_command_line_forces_the_layout(tmp_path):
+    data = tagged_pdf(author_tree)
+    path = tmp_path / "tagged.pdf"
+    path.write_bytes(data)
+
+    def command(*options):
+        done = subprocess.run([sys.executable, "-m", "quirelle", *options, str(path)], capture_output=True,
+                              text=True, timeout=120)
+        assert (done.returncode, done.stderr) == (0, "")
+        return done.stdout
+
+    assert command("--no-tags") == quirelle.from_bytes(data, tags=False).to_html()
+    assert command() == quirelle.from_bytes(data).to_html() != command("--no-tags")
