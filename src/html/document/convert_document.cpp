@@ -165,10 +165,12 @@ std::vector<PlacedHeading> follow_document_outline(const Document& doc, std::vec
   return placed;
 }
 
-std::string assemble(std::string html, const ConversionSettings& settings, const std::vector<PlacedHeading>& placed) {
-  // Headings placed from the file's outline are the author's, repeated or
-  // not, and those of the layout already stand below them.
-  if (placed.empty()) html = demote_running_headers(html);
+std::string assemble(std::string html, const ConversionSettings& settings, const std::vector<PlacedHeading>& placed,
+                     bool tagged) {
+  // Headings placed from the file's outline or the structure tree are the
+  // author's, repeated or not, and those of the layout already stand below
+  // them.
+  if (placed.empty() && !tagged) html = demote_running_headers(html);
   html = merge_split_links(html);
   html = merge_lists(html);
   html = merge_formula_paragraphs(html);
@@ -218,7 +220,7 @@ std::string convert_document(const Document& doc, std::string_view source, const
   profile.end("03_merge");
 
   profile.begin();
-  html = assemble(std::move(html), settings, placed);
+  html = assemble(std::move(html), settings, placed, context.roles != nullptr);
   html = resolve_markers(html, payloads, settings.images);
   profile.end("04_assemble");
   profile.total(items.size());

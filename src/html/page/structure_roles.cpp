@@ -72,7 +72,11 @@ DocumentRoles document_roles(StructureTree tree) {
 LineRole span_role(const DocumentRoles& roles, uint32_t page, const Span& span) {
   if (span.mcid < 0) return {};
   const uint32_t element = marked_content_owner(roles.tree, span.mcid_form ? span.mcid_form : page, span.mcid);
-  return element < roles.of_element.size() ? roles.of_element[element] : LineRole{};
+  if (element >= roles.of_element.size()) return {};
+  // Text the author put in the tree outside every block (in a Div, a Link,
+  // a TOC entry) is body text: the tree's headings are all there are.
+  const LineRole& role = roles.of_element[element];
+  return role.kind == BlockRole::none ? LineRole{BlockRole::paragraph} : role;
 }
 
 void count_roles(const DocumentRoles& roles, uint32_t page, const std::vector<Span>& spans, RoleCount& count) {

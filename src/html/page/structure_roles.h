@@ -25,7 +25,8 @@ struct DocumentRoles {
 DocumentRoles document_roles(StructureTree tree);
 
 // The role of a span of the page whose object number is `page`; none when
-// its marked content belongs to no element.
+// its marked content belongs to no element, a paragraph of no element of
+// its own when its element is in no block.
 LineRole span_role(const DocumentRoles& roles, uint32_t page, const Span& span);
 
 // The tree is used only when it is worth more than the layout: at least
