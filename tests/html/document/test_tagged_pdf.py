@@ -29,6 +29,7 @@ LINES = [
     (7, "F1", 12, 555, "Second item of the list"),
     (8, "F1", 12, 540, "Nested item under the second"),
     (9, "F1", 12, 510, PROSE),
+    (10, "F2", 12, 480, "2 Results of the survey"),
 ]
 FOOTER = "Quarterly report of the society"
 
@@ -66,12 +67,12 @@ def element(w, page, role, kids):
 
 def author_tree(w, page):
     """H1, P (the large bold line), H2, P (three lines), a list whose second
-    item holds a nested list, P."""
+    item holds a nested list, P, and a numbered bold line in a Div."""
     def e(role, kids):
         return element(w, page, role, kids)
     nested = e("L", e("LI", e("LBody", "8")))
     items = e("L", "[{} {}]".format(e("LI", e("LBody", "6")), e("LI", "[{} {}]".format(e("LBody", "7"), nested))))
-    kids = [e("H1", "0"), e("P", "1"), e("H2", "2"), e("P", "[3 4 5]"), items, e("P", "9")]
+    kids = [e("H1", "0"), e("P", "1"), e("H2", "2"), e("P", "[3 4 5]"), items, e("P", "9"), e("Div", "10")]
     return e("Document", "[" + " ".join(kids) + "]")
 
 
@@ -92,10 +93,13 @@ def test_the_authors_structure_wins_over_the_layout():
     assert re.search(r"<ul><li>First item of the list</li><li>Second item of the list"
                      r"<ul><li>Nested item under the second</li></ul></li></ul>", html), html
     assert FOOTER not in html
+    # In the tree but in no block: body text, though it looks like a heading.
+    assert "<p><b>2 Results of the survey</b></p>" in html
     # Forced back to the layout: the big bold line is a heading again and
     # the lists without bullets are paragraphs.
     layout = html_of(data, tags=False)
     assert re.search(r"<h\d>Large bold statement</h\d>", layout), layout
+    assert re.search(r"<h\d><b>2 Results of the survey</b></h\d>", layout), layout
     assert "<li>" not in layout and FOOTER in layout
 
 
