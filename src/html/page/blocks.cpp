@@ -194,8 +194,15 @@ class Assembler {
       case BlockRole::list_item:
         flush();
         return write_role_list(lines_, i, out_);
-      case BlockRole::code:
-        return code_at(i);
+      case BlockRole::code: {
+        // The author's code keeps its lines, whatever its font.
+        flush();
+        const size_t end = role_block_end(lines_, i);
+        out_ += "<pre><code>";
+        for (size_t j = i; j < end; ++j) out_ += escape_html(texts_[j]) + '\n';
+        out_ += "</code></pre>";
+        return end;
+      }
       default:
         return 0;
     }

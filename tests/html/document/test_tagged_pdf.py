@@ -30,6 +30,8 @@ LINES = [
     (8, "F1", 12, 540, "Nested item under the second"),
     (9, "F1", 12, 510, PROSE),
     (10, "F2", 12, 480, "2 Results of the survey"),
+    (11, "F1", 12, 450, "total = count + 1"),
+    (12, "F1", 12, 435, "print(total)"),
 ]
 FOOTER = "Quarterly report of the society"
 
@@ -67,12 +69,13 @@ def element(w, page, role, kids):
 
 def author_tree(w, page):
     """H1, P (the large bold line), H2, P (three lines), a list whose second
-    item holds a nested list, P, and a numbered bold line in a Div."""
+    item holds a nested list, P, a numbered bold line in a Div and two lines of code in a
+    proportional font."""
     def e(role, kids):
         return element(w, page, role, kids)
     nested = e("L", e("LI", e("LBody", "8")))
     items = e("L", "[{} {}]".format(e("LI", e("LBody", "6")), e("LI", "[{} {}]".format(e("LBody", "7"), nested))))
-    kids = [e("H1", "0"), e("P", "1"), e("H2", "2"), e("P", "[3 4 5]"), items, e("P", "9"), e("Div", "10")]
+    kids = [e("H1", "0"), e("P", "1"), e("H2", "2"), e("P", "[3 4 5]"), items, e("P", "9"), e("Div", "10"), e("Code", "[11 12]")]
     return e("Document", "[" + " ".join(kids) + "]")
 
 
@@ -95,6 +98,7 @@ def test_the_authors_structure_wins_over_the_layout():
     assert FOOTER not in html
     # In the tree but in no block: body text, though it looks like a heading.
     assert "<p><b>2 Results of the survey</b></p>" in html
+    assert "<pre><code>total = count + 1\nprint(total)\n</code></pre>" in html
     # Forced back to the layout: the big bold line is a heading again and
     # the lists without bullets are paragraphs.
     layout = html_of(data, tags=False)
