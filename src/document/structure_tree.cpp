@@ -91,6 +91,7 @@ class TreeReader {
       pending_.pop_back();
       visit(next);
     }
+    read_parent_tree(root, visits);
     return std::move(tree_);
   }
 
@@ -100,6 +101,49 @@ class TreeReader {
   StructureTree tree_;
   std::vector<PendingKid> pending_;      // a stack: the next kid to visit is last
   std::unordered_set<uint64_t> entered_;  // referenced objects already visited
+  std::unordered_map<uint64_t, uint32_t> element_of_;  // element index by object key
+
+  // The ParentTree gives, for each page with StructParents, the element of
+  // each MCID: it names the owners of marked content whose elements say
+  // no page (no Pg of their own or above). What the kids said stays.
+  void read_parent_tree(const Dictionary& root, size_t& visits) {
+    const Dictionary* parent_tree = dict_entry(doc_, root, "ParentTree");
+    if (!parent_tree || element_of_.empty()) return;
+    std::unordered_map<int64_t, uint32_t> page_by_key;
+    for (const ObjectId& page : page_list(doc_))
+      if (const Dictionary* dict = dict_by_id(doc_, page))
+        if (const auto key = as_integer(resolved_entry(doc_, *dict, "StructParents"))) page_by_key[*key] = page.number;
+    if (page_by_key.empty()) return;
+    std::vector<std::pair<const Dictionary*, uint32_t>> nodes{{parent_tree, 0}};
+    std::unordered_set<const Dictionary*> seen{parent_tree};
+    while (!nodes.empty() && visits++ < max_structure_visits) {
+      const auto [node, depth] = nodes.back();
+      nodes.pop_back();
+      if (const Array* nums = array_entry(doc_, *node, "Nums"))
+        for (size_t i = 0; i + 1 < nums->items.size(); i += 2) {
+          const auto key = as_integer(&nums->items[i]);
+          const auto page = key ? page_by_key.find(*key) : page_by_key.end();
+          if (page != page_by_key.end()) own_by_mcid(page->second, resolve_object(doc_, &nums->items[i + 1]));
+        }
+      const Array* kids = depth < max_structure_depth ? array_entry(doc_, *node, "Kids") : nullptr;
+      if (!kids) continue;
+      for (const Object& kid : kids->items)
+        if (const Dictionary* child = as_dict(resolve_object(doc_, &kid)); child && seen.insert(child).second)
+          nodes.push_back({child, depth + 1});
+    }
+  }
+
+  // A page's ParentTree entry: element i owns MCID i.
+  void own_by_mcid(uint32_t page, const Object* entry) {
+    const Array* elements = as_array(entry);
+    if (!elements) return;
+    for (size_t mcid = 0; mcid < elements->items.size() && mcid <= INT32_MAX; ++mcid) {
+      const Object& element = elements->items[mcid];
+      if (element.kind() != ObjectKind::Reference) continue;
+      const auto it = element_of_.find(object_key(std::get<ObjectId>(element.value)));
+      if (it != element_of_.end()) tree_.owners.try_emplace(marked_content_key(page, int32_t(mcid)), it->second);
+    }
+  }
 
   // Kids go on the stack last first, so that they are visited in order.
   void push_kids(const Object* k, uint32_t parent, uint32_t page, uint32_t depth) {
@@ -119,8 +163,10 @@ class TreeReader {
 
   void visit(const PendingKid& pending) {
     const Object* kid = pending.kid;
+    uint64_t key = 0;
     if (kid->kind() == ObjectKind::Reference) {
-      if (!entered_.insert(object_key(std::get<ObjectId>(kid->value))).second) return;
+      key = object_key(std::get<ObjectId>(kid->value));
+      if (!entered_.insert(key).second) return;
       kid = resolve_object(doc_, kid);
       if (!kid) return;
     }
@@ -141,6 +187,7 @@ class TreeReader {
     if (!structure_type || pending.depth >= max_structure_depth) return;
     const auto index = uint32_t(tree_.elements.size());
     tree_.elements.push_back({mapped_role(doc_, role_map_, *structure_type), pending.parent, pending.depth});
+    if (key) element_of_.emplace(key, index);
     push_kids(resolved_entry(doc_, *dict, "K"), index, page_of(*dict).value_or(pending.page), pending.depth + 1);
   }
 };

@@ -74,7 +74,10 @@ inline constexpr size_t max_structure_visits = size_t(1) << 21;
 inline constexpr int max_role_map_hops = 8;
 
 // The catalog's StructTreeRoot read into a tree; empty when the document
-// has none or it cannot be read. Never throws on content.
+// has none or it cannot be read. Marked content is owned as the kids say
+// (an MCID on the page of its element's Pg or an ancestor's, an MCR's own
+// Pg or Stm); the ParentTree names owners of the pages' MCIDs the kids
+// leave without a page. Never throws on content.
 StructureTree read_structure_tree(const Document& doc);
 
 // The element that owns MCID `mcid` of the content of object `content_object`

@@ -59,6 +59,24 @@ TEST(structure_tree_test, kids_of_every_kind_find_their_element) {
   EXPECT_EQ(marked_content_owner(tree, 3, -1), no_structure_element);
 }
 
+TEST(structure_tree_test, the_parent_tree_names_owners_the_kids_leave_without_a_page) {
+  // No element says its page. Page 3 (StructParents 4) lists H2 for MCID 0,
+  // nothing for 1 and P for 2, in a number tree whose kid lists itself.
+  Document doc = tagged({ref(10), ref(11)}, {{"ParentTree", ref(20)}});
+  put(doc, 3, dict({{"Type", name("Page")}, {"StructParents", make_integer(4)}}));
+  doc.pages.push_back(ObjectId{3, 0});
+  put(doc, 10, element("H2", make_integer(0)));
+  put(doc, 11, element("P", make_integer(2)));
+  put(doc, 20, dict({{"Kids", array({ref(21)})}}));
+  put(doc, 21, dict({{"Kids", array({ref(21)})},
+                     {"Nums", array({make_integer(4), array({ref(10), make_null(), ref(11)}),
+                                     make_integer(5), array({ref(11)})})}}));
+  const StructureTree tree = read_structure_tree(doc);
+  EXPECT_EQ(owner_role(tree, 3, 0), StructureRole::heading_2);
+  EXPECT_EQ(marked_content_owner(tree, 3, 1), no_structure_element);
+  EXPECT_EQ(owner_role(tree, 3, 2), StructureRole::paragraph);
+}
+
 TEST(structure_tree_test, hostile_trees_end) {
   {
     // An element that lists itself and its parent among its kids, and a
