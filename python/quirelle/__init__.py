@@ -37,6 +37,7 @@ def open(  # noqa: A001 - the module-level shorthand keeps its name
     toc: bool = True,
     ocr: "_Ocr" = "auto",
     lang: str = "eng",
+    tags: bool = True,
 ) -> Pdf:
     """Open a PDF from a filesystem path (a str or any os.PathLike), e.g.
     `quirelle.open("file.pdf")`. `mode` selects the `to_html()` structure
@@ -45,10 +46,12 @@ def open(  # noqa: A001 - the module-level shorthand keeps its name
     table-of-contents nav. `ocr` reads scanned pages with Tesseract:
     `"auto"` (default) a page with no text whose images cover most of it,
     `"always"` every page with images, `"off"` none; `lang` names the
-    Tesseract languages, joined by "+" (default `"eng"`). Raises ValueError
-    when the file cannot be read or is not a loadable PDF, or when the data
-    of a language asked for is not installed."""
-    return _quirelle.open(_os.fsdecode(path), mode, images, toc, ocr, lang)
+    Tesseract languages, joined by "+" (default `"eng"`); `tags=False`
+    ignores the structure tree of a tagged PDF and finds headings, lists and
+    the title from the layout alone. Raises ValueError when the file cannot
+    be read or is not a loadable PDF, or when the data of a language asked
+    for is not installed."""
+    return _quirelle.open(_os.fsdecode(path), mode, images, toc, ocr, lang, tags)
 
 
 def from_bytes(
@@ -58,11 +61,12 @@ def from_bytes(
     toc: bool = True,
     ocr: "_Ocr" = "auto",
     lang: str = "eng",
+    tags: bool = True,
 ) -> Pdf:
     """Open a PDF from its bytes: bytes, bytearray, memoryview or any other
     object with the buffer protocol (the data is copied). See `open` for the
-    `mode`/`images`/`toc`/`ocr`/`lang` flags. Raises ValueError when the data
-    is not a loadable PDF."""
+    `mode`/`images`/`toc`/`ocr`/`lang`/`tags` flags. Raises ValueError when
+    the data is not a loadable PDF."""
     # memoryview raises TypeError for objects without the buffer protocol.
     raw = data if isinstance(data, bytes) else memoryview(data).tobytes()
-    return _quirelle.from_bytes(raw, mode, images, toc, ocr, lang)
+    return _quirelle.from_bytes(raw, mode, images, toc, ocr, lang, tags)

@@ -95,6 +95,8 @@ def parser() -> argparse.ArgumentParser:
                    help="read scanned pages with Tesseract: auto (pages without text, default), always, off")
     p.add_argument("--lang", default="eng", metavar="LANGS",
                    help="Tesseract languages for --ocr, joined by + (default eng)")
+    p.add_argument("--no-tags", action="store_true",
+                   help="ignore the structure tree of a tagged PDF: headings and lists from the layout alone")
     p.add_argument("-o", "--output", metavar="PATH",
                    help="output file (one input), or folder (several inputs, a folder or a glob, a PATH "
                         "ending with / or an existing folder)")
@@ -154,7 +156,8 @@ def pdfs_under(folder: str) -> List[str]:
 
 def open_input(path: str, args: argparse.Namespace, stdin: Optional[bytes]) -> Pdf:
     settings: Dict[str, Any] = {"mode": args.mode, "images": not args.no_images, "toc": not args.no_toc,
-                                "ocr": args.ocr, "lang": args.lang}
+                                "ocr": args.ocr, "lang": args.lang,
+                                "tags": not args.no_tags}
     if path == STDIN and stdin is not None:
         return from_bytes(stdin, **settings)
     return open_pdf(path, **settings)

@@ -5,7 +5,7 @@
 namespace quirelle::python::doc {
 
 inline constexpr const char* pdf_open =
-    "open(path, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
+    "open(path, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\", tags=True)\n--\n\n"
     "Open a PDF from a filesystem path.\n"
     "\n"
     "`mode` chooses the `to_html()` structure: `\"section\"` (default) makes logical\n"
@@ -20,25 +20,28 @@ inline constexpr const char* pdf_open =
     "text whose images cover most of it, `\"always\"` every page with images (its\n"
     "own text wins where both are), `\"off\"` none. `lang` names the Tesseract\n"
     "languages, joined by \"+\" (default `\"eng\"`); a language whose data is not\n"
-    "installed raises ValueError naming the package to install.";
+    "installed raises ValueError naming the package to install.\n"
+    "`tags=False` ignores the document's own structure tree (tagged PDF): headings,\n"
+    "lists and the title are then found from the layout alone, as for untagged files.";
 
 inline constexpr const char* module_open =
-    "open(path, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
+    "open(path, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\", tags=True)\n--\n\n"
     "Open a PDF from a filesystem path \u2014 `quirelle.open(\"file.pdf\")`. A module-level\n"
     "shorthand for `Pdf.open(...)`. `mode` selects the `to_html()` structure\n"
     "(`\"section\"` default / `\"page\"`); `images=False` emits `<image N>` placeholders\n"
     "instead of inline base64 images; `toc=False` omits the table-of-contents nav;\n"
     "`ocr` (`\"auto\"` default / `\"always\"` / `\"off\"`) and `lang` (default `\"eng\"`)\n"
-    "read scanned pages with Tesseract.";
+    "read scanned pages with Tesseract; `tags=False` ignores the structure tree of a\n"
+    "tagged PDF and uses the layout alone.";
 
 inline constexpr const char* pdf_from_bytes =
-    "from_bytes(data, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
-    "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang` flags.";
+    "from_bytes(data, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\", tags=True)\n--\n\n"
+    "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang`/`tags` flags.";
 
 inline constexpr const char* module_from_bytes =
-    "from_bytes(data, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\")\n--\n\n"
+    "from_bytes(data, mode=\"section\", images=True, toc=True, ocr=\"auto\", lang=\"eng\", tags=True)\n--\n\n"
     "Open a PDF from raw bytes \u2014 `quirelle.from_bytes(data)`. Shorthand for\n"
-    "`Pdf.from_bytes(...)`. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang` flags.";
+    "`Pdf.from_bytes(...)`. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang`/`tags` flags.";
 
 inline constexpr const char* page_count = "page_count($self)\n--\n\nNumber of pages.";
 

@@ -34,7 +34,7 @@ void append(PyObject* list, PyObject* item) {
 }
 
 std::string convert(const PdfHandle& pdf, bool with_toc) {
-  const ConversionSettings settings{pdf.mode == LayoutMode::Section, pdf.images, with_toc};
+  const ConversionSettings settings{pdf.mode == LayoutMode::Section, pdf.images, with_toc, pdf.tags};
   return convert_document(pdf.document, pdf.source, settings);
 }
 

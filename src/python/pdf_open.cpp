@@ -21,6 +21,7 @@ struct OpenArguments {
   std::string ocr_text = "auto";
   std::string languages = "eng";
   bool languages_given = false;
+  bool tags = true;
 };
 
 LayoutMode parse_mode(const std::string& mode) {
@@ -31,14 +32,15 @@ LayoutMode parse_mode(const std::string& mode) {
 
 OpenArguments parse_open_arguments(const char* function, const char* first_name, PyObject* args,
                                    PyObject* kwargs) {
-  static const char* path_keywords[] = {"path", "mode", "images", "toc", "ocr", "lang", nullptr};
-  static const char* data_keywords[] = {"data", "mode", "images", "toc", "ocr", "lang", nullptr};
+  static const char* path_keywords[] = {"path", "mode", "images", "toc", "ocr", "lang", "tags", nullptr};
+  static const char* data_keywords[] = {"data", "mode", "images", "toc", "ocr", "lang", "tags", nullptr};
   const char** keywords = std::string_view(first_name) == "path" ? path_keywords : data_keywords;
-  std::string format = std::string("O|OOOOO:") + function;
+  std::string format = std::string("O|OOOOOO:") + function;
   OpenArguments parsed;
-  PyObject *mode = nullptr, *images = nullptr, *toc = nullptr, *ocr = nullptr, *lang = nullptr;
+  PyObject *mode = nullptr, *images = nullptr, *toc = nullptr, *ocr = nullptr, *lang = nullptr,
+           *tags = nullptr;
   if (!PyArg_ParseTupleAndKeywords(args, kwargs, format.c_str(), const_cast<char**>(keywords),
-                                   &parsed.first, &mode, &images, &toc, &ocr, &lang))
+                                   &parsed.first, &mode, &images, &toc, &ocr, &lang, &tags))
     throw PythonErrorSet{};
   if (mode) parsed.mode_text = str_argument(function, "mode", mode);
   if (ocr && ocr != Py_None) parsed.ocr_text = str_argument(function, "ocr", ocr);
@@ -48,6 +50,7 @@ OpenArguments parse_open_arguments(const char* function, const char* first_name,
   }
   parsed.images = bool_argument(function, "images", images, true);
   parsed.toc = bool_argument(function, "toc", toc, true);
+  parsed.tags = bool_argument(function, "tags", tags, true);
   return parsed;
 }
 
@@ -105,6 +108,7 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->mode = a.mode;
   handle->images = a.images;
   handle->toc = a.toc;
+  handle->tags = a.tags;
   const OcrOptions ocr = parse_ocr(a);
   handle->file = std::make_shared<const std::string>(std::move(bytes));
   handle->source = *handle->file;

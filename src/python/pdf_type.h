@@ -20,6 +20,7 @@ struct PdfHandle {
   LayoutMode mode = LayoutMode::Section;
   bool images = true;
   bool toc = true;
+  bool tags = true;  // false: the structure tree is ignored, layout rules only
 };
 
 struct PdfObject {

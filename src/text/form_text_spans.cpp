@@ -3,6 +3,7 @@
 #include <cmath>
 #include <unordered_map>
 
+#include "text/marked_content.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
 #include "text/vertical_spans.h"
@@ -53,10 +54,10 @@ void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::v
 }
 
 void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
-                     Matrix& ctm, int depth);
+                     Matrix& ctm, int depth, MarkedContentStack& marks);
 
 void draw_form(FormWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
-               const Matrix& ctm, int depth) {
+               const Matrix& ctm, int depth, const MarkedContent& marked) {
   const auto drawn = drawn_xobject(walk.doc, operands, xobjects);
   if (!drawn || as_name(drawn->stream->dict.find("Subtype")) != "Form") return;
   // A form without resources has no fonts, so no text of its own or below.
@@ -64,21 +65,28 @@ void draw_form(FormWalk& walk, std::span<const Object> operands, const XObjectMa
   const DecodedForm* form = enter_form(walk.doc, walk.forms, drawn->id, *drawn->stream, depth);
   if (!form) return;
   Matrix form_ctm = concat_matrix(form->matrix, ctm);
-  walk_operations(walk, form->ops, form_fonts(walk, drawn->id, *form), form->xobjects, form_ctm, depth + 1);
+  // The form's text is in the sequence its Do is in, unless the form marks
+  // its own content (which the structure tree then names by the form).
+  MarkedContentStack marks;
+  marks.base = marked;
+  marks.properties = form->resources ? dict_entry(walk.doc, *form->resources, "Properties") : nullptr;
+  marks.form = drawn->id.number;
+  walk_operations(walk, form->ops, form_fonts(walk, drawn->id, *form), form->xobjects, form_ctm, depth + 1, marks);
   leave_form(walk.forms);
 }
 
 void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
-                     Matrix& ctm, int depth) {
+                     Matrix& ctm, int depth, MarkedContentStack& marks) {
   if (depth > max_form_depth) return;
   GraphicsState graphics{ctm, {}};
   TextState text;  // every form starts with a fresh text state
   for (const Operation& op : ops.ops) {
     const ContentOperator kind = classify_operator(op.op);
-    if (kind == ContentOperator::other || kind == ContentOperator::set_rise) continue;
     const auto operands = ops.operands_of(op);
+    if (kind == ContentOperator::other) apply_marked_content(walk.doc, marks, op.op, operands);
+    if (kind == ContentOperator::other || kind == ContentOperator::set_rise) continue;
     if (kind == ContentOperator::draw_xobject) {
-      draw_form(walk, operands, xobjects, graphics.ctm, depth);
+      draw_form(walk, operands, xobjects, graphics.ctm, depth, marks.current());
       continue;
     }
     if (apply_graphics_operator(graphics, kind, operands)) continue;
@@ -89,7 +97,9 @@ void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, co
     const auto elements = shown_elements(text, kind, operands);
     if (elements.empty()) continue;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, walk.shown);
+    const size_t first_new = walk.out.size();
     for (TextPiece& piece : walk.shown.pieces) add_span(text, graphics.ctm, piece, walk.out);
+    mark_spans(walk.out, first_new, marks.current());
     advance_text(text, walk.shown.advance);
   }
   ctm = graphics.ctm;
@@ -98,9 +108,12 @@ void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, co
 }  // namespace
 
 void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
-                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out, PageWork* work) {
+                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out, PageWork* work,
+                     const Dictionary* properties) {
   FormWalk walk{doc, source, out, {}, {}, {}, fonts.cache};
-  walk_operations(walk, ops, fonts, xobjects, ctm, depth);
+  MarkedContentStack marks;
+  marks.properties = properties;
+  walk_operations(walk, ops, fonts, xobjects, ctm, depth, marks);
   if (!work) return;
   work->bytes += max_form_bytes - walk.forms.bytes_left;
   work->operations += max_form_operations - walk.forms.operations_left;

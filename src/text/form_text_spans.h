@@ -23,9 +23,10 @@ namespace quirelle {
 // `ops` draw, at any nesting up to max_form_depth; text of `ops` itself is
 // emitted only when depth > 0. `fonts` and `xobjects` are the resources of
 // `ops`. `ctm` is updated in place by the cm, q and Q of `ops`. The forms
-// read are counted on `work`, when given.
+// read are counted on `work`, when given. `properties` is the Properties
+// resource of `ops`, which names the property lists of its marked content.
 void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
                      Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out,
-                     PageWork* work = nullptr);
+                     PageWork* work = nullptr, const Dictionary* properties = nullptr);
 
 }  // namespace quirelle

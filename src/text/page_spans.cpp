@@ -12,6 +12,7 @@
 #include "text/accents.h"
 #include "text/bidi.h"
 #include "text/form_text_spans.h"
+#include "text/marked_content.h"
 #include "text/page_fonts.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
@@ -125,7 +126,8 @@ bool join_words(Span& previous, Span& next, float space_em) {
     return false;
   }
   if (gap > letter_gap_spaces * space_em * size || previous.bold != next.bold || previous.italic != next.italic ||
-      previous.mono != next.mono || has_rtl(previous.text) || has_rtl(next.text))
+      previous.mono != next.mono || has_rtl(previous.text) || has_rtl(next.text) ||
+      previous.mcid != next.mcid || previous.mcid_form != next.mcid_form)
     return false;
   previous.width = next.x + next.width - previous.x;
   previous.text += next.text;
@@ -205,15 +207,17 @@ struct ShowStart {
   float space_em = 0;          // its font's space width
 };
 
-std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts, std::vector<ShowStart>& starts) {
+std::vector<Span> operation_spans(const Document& doc, const Operations& ops, LazyFonts& fonts,
+                                  MarkedContentStack& marks, std::vector<ShowStart>& starts) {
   std::vector<Span> spans;
   GraphicsState graphics;
   TextState text;
   ShownText shown;  // one buffer for every show on the page
   for (const Operation& op : ops.ops) {
     const ContentOperator kind = classify_operator(op.op);
-    if (kind == ContentOperator::other || kind == ContentOperator::draw_xobject) continue;
     const auto operands = ops.operands_of(op);
+    if (kind == ContentOperator::other) apply_marked_content(doc, marks, op.op, operands);
+    if (kind == ContentOperator::other || kind == ContentOperator::draw_xobject) continue;
     if (apply_graphics_operator(graphics, kind, operands)) continue;
     if (apply_text_operator(text, kind, operands, fonts)) continue;
     const auto elements = shown_elements(text, kind, operands);
@@ -221,6 +225,7 @@ std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts, std::
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, shown);
     const size_t first_new = spans.size();
     for (TextPiece& piece : shown.pieces) add_span(text, graphics.ctm, piece, spans);
+    mark_spans(spans, first_new, marks.current());
     starts.resize(spans.size());
     if (first_new < spans.size()) starts[first_new] = ShowStart{true, space_width_em(text.font)};
     advance_text(text, shown.advance);
@@ -313,13 +318,15 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
   FontCache own_fonts;  // a call about one page still reads a shared font or map once
   LazyFonts fonts = page_fonts(doc, page, source, context.fonts ? context.fonts : &own_fonts);
   std::vector<ShowStart> starts;
-  std::vector<Span> spans = operation_spans(ops, fonts, starts);
+  const PageResources resources = page_resource_dicts(doc, page);
+  MarkedContentStack marks;
+  marks.properties = resources.own ? dict_entry(doc, *resources.own, "Properties") : nullptr;
+  std::vector<Span> spans = operation_spans(doc, ops, fonts, marks, starts);
   if (with_forms) {
-    const PageResources resources = page_resource_dicts(doc, page);
     const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
     if (!xobjects.empty()) {
       Matrix ctm = identity_matrix;
-      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work);
+      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work, marks.properties);
     }
   }
   starts.resize(spans.size());  // form text is never joined

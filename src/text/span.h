@@ -3,6 +3,7 @@
 // A span: a word-sized run of text as drawn on the page. Everything built
 // from page text (plain text, lines, blocks, tables, HTML) starts here.
 
+#include <cstdint>
 #include <string>
 
 namespace quirelle {
@@ -22,6 +23,12 @@ struct Span {
   // Vertical writing: the run goes down the page from (x, y), the top of
   // its first glyph on the column's centre line, and `width` is its length.
   bool vertical = false;
+  // Marked content (marked_content.h): the MCID of the innermost sequence
+  // with one, -1 when none, and the form XObject whose own MCID it is (its
+  // object number; 0 for the page's). The structure tree says what it is.
+  int32_t mcid = -1;
+  uint32_t mcid_form = 0;
+  bool pagination = false;  // marked as a pagination artifact (header, footer)
 };
 
 // Runs smaller than this (points, compared with <) are dropped: they are

@@ -39,10 +39,10 @@ def test_module_exports():
 
 
 @pytest.mark.parametrize("function, signature", [
-    (ext.open, '(path, mode="section", images=True, toc=True, ocr="auto", lang="eng")'),
-    (quirelle.Pdf.open, '(path, mode="section", images=True, toc=True, ocr="auto", lang="eng")'),
-    (ext.from_bytes, '(data, mode="section", images=True, toc=True, ocr="auto", lang="eng")'),
-    (quirelle.Pdf.from_bytes, '(data, mode="section", images=True, toc=True, ocr="auto", lang="eng")'),
+    (ext.open, '(path, mode="section", images=True, toc=True, ocr="auto", lang="eng", tags=True)'),
+    (quirelle.Pdf.open, '(path, mode="section", images=True, toc=True, ocr="auto", lang="eng", tags=True)'),
+    (ext.from_bytes, '(data, mode="section", images=True, toc=True, ocr="auto", lang="eng", tags=True)'),
+    (quirelle.Pdf.from_bytes, '(data, mode="section", images=True, toc=True, ocr="auto", lang="eng", tags=True)'),
     (quirelle.Pdf.page_count, "($self)"),
     (quirelle.Pdf.section, "($self, name)"),
     (quirelle.Pdf.debug_page, "($self, page)"),
@@ -55,7 +55,7 @@ def test_text_signatures(function, signature):
 def test_docstrings():
     assert quirelle.Pdf.page_count.__doc__ == "Number of pages."
     assert quirelle.Pdf.from_bytes.__doc__ == (
-        "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang` flags.")
+        "Open a PDF from raw bytes. See `open` for the `mode`/`images`/`toc`/`ocr`/`lang`/`tags` flags.")
     assert quirelle.Pdf.open.__doc__.startswith("Open a PDF from a filesystem path.\n\n`mode` chooses")
     assert ext.open.__doc__.startswith("Open a PDF from a filesystem path \u2014 `quirelle.open(")
     assert quirelle.Pdf.extract_text.__doc__.startswith(
@@ -142,7 +142,8 @@ def test_open_of_garbage_file(tmp_path):
     lambda p: ext.open(p, toc=None),
     lambda p: ext.open(p, mode=b"page"),
     lambda p: ext.open(),
-    lambda p: ext.open(p, "section", True, True, True),
+    lambda p: ext.open(p, "section", True, True, True, True),
+    lambda p: ext.open(p, tags="no"),
     lambda p: ext.open(p, path=p),
     lambda p: ext.open(p, colour=True),
     lambda p: quirelle.open(3),

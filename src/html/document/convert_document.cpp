@@ -110,6 +110,21 @@ float title_size_of(const std::vector<PageItem>& items, float body) {
 
 }  // namespace
 
+namespace {
+
+// The structure tree's roles, when the tree covers the text and says more
+// than the layout would; null otherwise.
+std::shared_ptr<const DocumentRoles> trusted_roles(const Document& doc, const std::vector<PageItem>& items) {
+  StructureTree tree = read_structure_tree(doc);
+  if (tree.elements.empty()) return nullptr;
+  auto roles = std::make_shared<DocumentRoles>(document_roles(std::move(tree)));
+  RoleCount count;
+  for (const PageItem& item : items) count_roles(*roles, item.page.number, item.spans, count);
+  return roles_trusted(count) ? std::move(roles) : nullptr;
+}
+
+}  // namespace
+
 RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
                              const std::vector<PageItem>& items, StreamCache* streams) {
   RenderContext context;
@@ -124,6 +139,7 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.images = settings.images;
   context.source = source;
   context.streams = streams;
+  if (settings.tags) context.roles = trusted_roles(doc, items);
   return context;
 }
 
@@ -149,10 +165,12 @@ std::vector<PlacedHeading> follow_document_outline(const Document& doc, std::vec
   return placed;
 }
 
-std::string assemble(std::string html, const ConversionSettings& settings, const std::vector<PlacedHeading>& placed) {
-  // Headings placed from the file's outline are the author's, repeated or
-  // not, and those of the layout already stand below them.
-  if (placed.empty()) html = demote_running_headers(html);
+std::string assemble(std::string html, const ConversionSettings& settings, const std::vector<PlacedHeading>& placed,
+                     bool tagged) {
+  // Headings placed from the file's outline or the structure tree are the
+  // author's, repeated or not, and those of the layout already stand below
+  // them.
+  if (placed.empty() && !tagged) html = demote_running_headers(html);
   html = merge_split_links(html);
   html = merge_lists(html);
   html = merge_formula_paragraphs(html);
@@ -178,6 +196,10 @@ std::string convert_document(const Document& doc, std::string_view source, const
   profile.end("01_spans");
 
   const RenderContext context = render_context(doc, source, settings, items, &streams);
+  // What the author marked as pagination (running headers and footers,
+  // page numbers) goes, as the layout's running headers do.
+  if (context.roles)
+    for (PageItem& item : items) std::erase_if(item.spans, [](const Span& s) { return s.pagination; });
 
   profile.begin();
   std::vector<PageResult> pages(items.size());
@@ -198,7 +220,7 @@ std::string convert_document(const Document& doc, std::string_view source, const
   profile.end("03_merge");
 
   profile.begin();
-  html = assemble(std::move(html), settings, placed);
+  html = assemble(std::move(html), settings, placed, context.roles != nullptr);
   html = resolve_markers(html, payloads, settings.images);
   profile.end("04_assemble");
   profile.total(items.size());

@@ -7,6 +7,7 @@
 #include "html/page/headings.h"
 #include "html/page/inline_html.h"
 #include "html/page/list_facts.h"
+#include "html/page/role_blocks.h"
 #include "html/page/text_features.h"
 #include "text/unicode.h"
 #include "text/utf8.h"
@@ -109,13 +110,24 @@ class Assembler {
 
   const std::optional<HeadingMatch>& heading(size_t i) {
     if (!heading_known_[i]) {
-      headings_[i] = classify_heading(lines_[i], body_);
+      // The tree's heading lines are written by role_block_at; a line it
+      // calls anything else is no heading, however large or bold.
+      headings_[i] = lines_[i].role.kind == BlockRole::none ? classify_heading(lines_[i], body_) : std::nullopt;
       heading_known_[i] = true;
     }
     return headings_[i];
   }
   bool guarded(size_t i) const { return in_numbered_list(facts_, i) || list_after_colon(facts_, i); }
   bool blank(size_t i) const { return is_whitespace_only(texts_[i]); }
+  // Line i is in another element of the tree than the line before it.
+  bool new_element(size_t i) const {
+    const LineRole &role = lines_[i].role, &before = lines_[i - 1].role;
+    return role.kind != BlockRole::none && before.kind != BlockRole::none && role.block != before.block;
+  }
+  bool starts_role_block(size_t i) const {
+    const BlockRole kind = lines_[i].role.kind;
+    return kind == BlockRole::heading || kind == BlockRole::list_item || kind == BlockRole::code;
+  }
 
   void flush() {
     const std::string_view text = trim_whitespace(pending_);
@@ -155,6 +167,9 @@ class Assembler {
 
   // Handles the block starting at line i; returns the next line to handle.
   size_t block_at(size_t i) {
+    if (lines_[i].role.kind != BlockRole::none) {
+      if (const size_t next = role_block_at(i)) return next;
+    }
     if (aside_[i]) return aside_at(i);
     if (!guarded(i)) {
       if (const auto& match = heading(i)) return heading_at(i, *match);
@@ -163,6 +178,34 @@ class Assembler {
     if (markers_[i] != ListMarker::none && !contains_year(text) && count_initials(text) < 2) return list_at(i);
     if (lines_[i].is_mono && !blank(i)) return code_at(i);
     return group_at(i);
+  }
+
+  // What the structure tree says the line starts: a heading or title with
+  // its author's level, a list, code; 0 leaves the line to the layout rules
+  // (a paragraph, whose lines they group, and what the tree says less of).
+  size_t role_block_at(size_t i) {
+    switch (lines_[i].role.kind) {
+      case BlockRole::heading: {
+        flush();
+        const size_t end = role_block_end(lines_, i);
+        write_role_heading(lines_, i, end, out_);
+        return end;
+      }
+      case BlockRole::list_item:
+        flush();
+        return write_role_list(lines_, i, out_);
+      case BlockRole::code: {
+        // The author's code keeps its lines, whatever its font.
+        flush();
+        const size_t end = role_block_end(lines_, i);
+        out_ += "<pre><code>";
+        for (size_t j = i; j < end; ++j) out_ += escape_html(texts_[j]) + '\n';
+        out_ += "</code></pre>";
+        return end;
+      }
+      default:
+        return 0;
+    }
   }
 
   size_t aside_at(size_t i) {
@@ -218,7 +261,7 @@ class Assembler {
   size_t group_at(size_t i) {
     size_t end = i + 1;
     while (end < lines_.size() && !aside_[end] && !lines_[end].is_mono && markers_[end] == ListMarker::none &&
-           !heading(end) && lines_[end].y <= lines_[end - 1].y + max_rise_em * body_)
+           !heading(end) && !starts_role_block(end) && lines_[end].y <= lines_[end - 1].y + max_rise_em * body_)
       ++end;
     const std::span<const TextLine> group = lines_.subspan(i, end - i);
 
@@ -247,7 +290,7 @@ class Assembler {
     append_line(inline_html(group[0].runs), group[0].rtl);
     for (size_t j = 1; j < group.size(); ++j) {
       const bool close = median == 0 || group[j - 1].y - group[j].y <= break_gap;
-      if (!(close && flush_left(group[j]) == normal)) flush();
+      if (!(close && flush_left(group[j]) == normal) || new_element(i + j)) flush();
       append_line(inline_html(group[j].runs), group[j].rtl);
     }
     return end;

@@ -107,11 +107,17 @@ std::optional<std::string> link_at(const Span& s, float width, const std::vector
 
 }  // namespace
 
-std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std::vector<LinkTarget>& links) {
+std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std::vector<LinkTarget>& links,
+                                  std::span<const LineRole> all_roles) {
   std::vector<Span> spans;
+  std::vector<LineRole> roles;
   spans.reserve(all_spans.size());
-  for (const Span& s : all_spans)
-    if (!(std::fabs(s.angle) >= max_line_angle) && !s.text.empty()) spans.push_back(s);
+  for (size_t i = 0; i < all_spans.size(); ++i) {
+    const Span& s = all_spans[i];
+    if (std::fabs(s.angle) >= max_line_angle || s.text.empty()) continue;
+    spans.push_back(s);
+    if (!all_roles.empty()) roles.push_back(all_roles[i]);
+  }
   if (spans.empty()) return {};
 
   // A span whose size is not a finite number (overflowing matrices in a
@@ -190,6 +196,7 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
       right = s.x;
     }
     TextLine& line = lines.back();
+    if (line.role.kind == BlockRole::none && !roles.empty()) line.role = roles[index];
 
     const bool space = space_wanted(s.x - right, s.size, line, s.text);
     std::optional<std::string> link = links.empty() ? std::nullopt : link_at(s, width, links);

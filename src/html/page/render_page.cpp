@@ -24,6 +24,7 @@
 #include "img/svg_writer.h"
 #include "text/escape_html.h"
 #include "text/reading_order.h"
+#include "text/unicode.h"
 
 namespace quirelle {
 namespace {
@@ -66,8 +67,24 @@ void open_page(const RenderContext& context, const PageItem& item, std::string& 
   html += '\n';
 }
 
-void write_title(std::vector<TextLine>& lines, float body_size, std::string& html) {
-  const std::optional<DocumentTitle> title = find_title(lines, body_size);
+// The title the structure tree marks on the first page: its Title lines.
+std::optional<DocumentTitle> structure_title(const std::vector<TextLine>& lines) {
+  DocumentTitle title;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (lines[i].role.kind != BlockRole::title) continue;
+    if (!title.line_indices.empty() && lines[i].role.block != lines[title.line_indices[0]].role.block) break;
+    if (!title.text.empty()) title.text += ' ';
+    title.text += trim_whitespace(line_text(lines[i]));
+    title.line_indices.push_back(uint32_t(i));
+  }
+  if (title.line_indices.empty()) return std::nullopt;
+  return title;
+}
+
+void write_title(std::vector<TextLine>& lines, float body_size, bool tagged, std::string& html) {
+  // A tagged document's title is the one its author marked, if any: the
+  // layout's guess would take a large paragraph the tree calls P.
+  const std::optional<DocumentTitle> title = tagged ? structure_title(lines) : find_title(lines, body_size);
   if (!title) return;
   html += "<h1>" + escape_html(title->text) + "</h1>";
   std::vector<TextLine> rest;
@@ -208,9 +225,12 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     });
   });
   auto links = context.links_by_page.find(item.page_number);
+  std::vector<LineRole> roles;
+  if (context.roles)
+    for (const Span& s : item.spans) roles.push_back(span_role(*context.roles, item.page.number, s));
   std::vector<TextLine> lines = remove_page_numbers(
-      build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
-  if (index == 0) write_title(lines, body, html);
+      build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second, roles));
+  if (index == 0) write_title(lines, body, context.roles != nullptr, html);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
   std::vector<std::string> svgs;

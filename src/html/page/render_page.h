@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "document/document.h"
 #include "document/stream_cache.h"
 #include "html/page/link_target.h"
+#include "html/page/structure_roles.h"
 #include "text/span.h"
 
 namespace quirelle {
@@ -42,6 +44,9 @@ struct RenderContext {
   std::string_view source;  // the complete file
   float title_size = 10;
   StreamCache* streams = nullptr;  // decoded streams shared by the pages
+  // The structure tree's roles, when the document has a tree worth using;
+  // null: the layout rules alone.
+  std::shared_ptr<const DocumentRoles> roles;
 };
 
 struct PageResult {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "html/page/line_role.h"
+
 namespace quirelle {
 
 // One stretch of a line with one style and one link target.
@@ -29,6 +31,7 @@ struct TextLine {
   float size = 0;             // largest span size
   bool is_mono = false;       // at least half of the characters are monospaced
   bool rtl = false;           // reads from its right end (Hebrew, Arabic, ...)
+  LineRole role;              // from the structure tree, of the line's first span with one
 };
 
 // The line's text: its run texts, in order, without separators.
