@@ -142,6 +142,52 @@ TEST(HeadingTitleTest, TwoLineTitleIsJoined) {
   EXPECT_EQ(title->line_indices, (std::vector<uint32_t>{1, 2}));
 }
 
+// A title set over several lines is one title whatever its lines read like
+// alone; the header band above it and the author and date lines below it,
+// smaller, stay out.
+TEST(HeadingTitleTest, TitleBlocks) {
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+    const char* title;
+    std::vector<uint32_t> indices;
+  };
+  const std::vector<Case> cases = {
+      {"one word on the second line",
+       {line({plain("Millbrook Leisure Pool: Prices and")}, 22, 760), line({bold("Timetable")}, 22, 734),
+        line({plain("Millbrook Leisure Trust")}, 11, 710)},
+       "Millbrook Leisure Pool: Prices and Timetable",
+       {0, 1}},
+      {"three lines, one starting with an article",
+       {line({plain("Reading Old Estate Maps:")}, 17, 539), line({plain("A Pocket Guide for Local")}, 17, 517),
+        line({plain("Researchers")}, 17, 495), line({plain("Local History Society")}, 12, 466)},
+       "Reading Old Estate Maps: A Pocket Guide for Local Researchers",
+       {0, 1, 2}},
+      {"a comma and a year in a large title",
+       {line({plain("Sulphur Dioxide Emissions from a")}, 17, 700),
+        line({plain("Persistently Degassing Volcano, May to June 2023")}, 17, 678),
+        line({plain("Field report, June 2023")}, 12, 650)},
+       "Sulphur Dioxide Emissions from a Persistently Degassing Volcano, May to June 2023",
+       {0, 1}},
+      {"bold header band above the title",
+       {line({bold("Apiary Group \u00b7 Beginners\u2019 Course")}, 10, 818),
+        line({plain("Inspecting a Hive in Spring")}, 16, 700), line({plain("Apiary group handout")}, 11.4f, 672)},
+       "Inspecting a Hive in Spring",
+       {1}},
+      {"author line in the title's size after a gap",
+       {line({plain("Household Structure in an SEIR")}, 17, 700), line({plain("Model")}, 17, 678),
+        line({plain("Hanna Sorbo and Tomasz Wilk")}, 17, 600)},
+       "Household Structure in an SEIR Model",
+       {0, 1}},
+  };
+  for (const Case& c : cases) {
+    const auto title = find_title(c.lines, body);
+    ASSERT_TRUE(title) << c.name;
+    EXPECT_EQ(title->text, c.title) << c.name;
+    EXPECT_EQ(title->line_indices, c.indices) << c.name;
+  }
+}
+
 TEST(HeadingTitleTest, LinesAreTakenTopFirst) {
   const auto lines = page({
       line({plain("Second Part Here")}, 18, 660),
@@ -178,8 +224,9 @@ TEST(HeadingTitleTest, PlainLinesNeedMoreThanThreeWords) {
 TEST(HeadingTitleTest, TitleCandidates) {
   EXPECT_TRUE(title_candidate("Deep Learning"));
   EXPECT_TRUE(title_candidate("Abs Tract"));
-  // A leading capital letter and a space read as an appendix section number.
-  EXPECT_FALSE(title_candidate("A Study of Things"));
+  // A lone capital before a space is the article of a title, not an appendix letter.
+  EXPECT_TRUE(title_candidate("A Study of Things"));
+  EXPECT_FALSE(title_candidate("A.1 Study of Things"));
   EXPECT_FALSE(title_candidate("Learning"));
   EXPECT_FALSE(title_candidate("abstract thoughts"));
   EXPECT_FALSE(title_candidate("Written in 1999"));
