@@ -1,6 +1,7 @@
 #include "html/page/blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -43,6 +44,20 @@ constexpr float break_gap_slack = 0.5f;
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
 
+// Lines of one row have baselines at most 0.25 of their size apart (<=);
+// header cells differ in size by at most 0.5 points (<=).
+constexpr float row_baseline_em = 0.25f;
+constexpr float row_size_tolerance = 0.5f;
+// A page number has 1 to 4 characters.
+constexpr size_t max_page_number_chars = 4;
+
+bool is_page_number(std::string_view text) {
+  if (text.empty() || text.size() > max_page_number_chars) return false;
+  const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_digit(c); });
+  const bool roman = std::all_of(text.begin(), text.end(), [](char c) { return std::string_view("ivxlc").find(c) != std::string_view::npos; });
+  return digits || roman;
+}
+
 bool is_item_bullet(char32_t c) {
   return c == 0x2013 || c == 0x2022 || c == 0x2023 || c == 0x2212 || c == 0x25AA || c == 0x25E6 || c == 0x0085 ||
          c == 0x0095 || c == 0x00B7 || c == '*';
@@ -80,8 +95,11 @@ class Assembler {
       // A marker with nothing after it ("5." left over from "Table 3-5.")
       // is text, not an empty item that would drop it.
       const ListMarker marker = list_marker(texts_.back());
-      markers_.push_back(item_text(texts_.back()).empty() ? ListMarker::none : marker);
+      // Nor is a line of a printed table of contents an item.
+      const bool text_only = item_text(texts_.back()).empty() || contents_entry(texts_.back());
+      markers_.push_back(text_only ? ListMarker::none : marker);
     }
+    for (const TextLine& line : lines) labelled_.push_back(starts_with_label(line));
     headings_.resize(lines.size());
     heading_known_.resize(lines.size());
     aside_.resize(lines.size());
@@ -104,15 +122,32 @@ class Assembler {
   std::vector<std::optional<HeadingMatch>> headings_;
   std::vector<bool> heading_known_;
   std::vector<bool> aside_;
+  std::vector<bool> labelled_;  // opens with a bold label such as "Warning."
   std::string pending_;  // inline HTML of the paragraph being built
   bool pending_rtl_ = false;  // its first line reads from the right
 
   const std::optional<HeadingMatch>& heading(size_t i) {
     if (!heading_known_[i]) {
       headings_[i] = classify_heading(lines_[i], body_);
+      if (headings_[i] && in_row(i)) headings_[i].reset();
       heading_known_[i] = true;
     }
     return headings_[i];
+  }
+
+  // A line that shares its baseline with its neighbour in reading order is
+  // a piece of a row, not a heading: a contents entry whose page number
+  // stands apart on the right, or a cell of a table's header row.
+  bool in_row(size_t i) const {
+    for (size_t j : {i - 1, i + 1}) {
+      if (j >= lines_.size()) continue;
+      const TextLine& a = lines_[i];
+      const TextLine& b = lines_[j];
+      if (std::fabs(a.y - b.y) > row_baseline_em * std::max(a.size, b.size)) continue;
+      if (j > i && b.x0 >= a.x_end && is_page_number(trim_whitespace(texts_[j]))) return true;
+      if (std::fabs(a.size - b.size) <= row_size_tolerance && classify_heading(b, body_)) return true;
+    }
+    return false;
   }
   bool guarded(size_t i) const { return in_numbered_list(facts_, i) || list_after_colon(facts_, i); }
   bool blank(size_t i) const { return is_whitespace_only(texts_[i]); }
@@ -218,7 +253,7 @@ class Assembler {
   size_t group_at(size_t i) {
     size_t end = i + 1;
     while (end < lines_.size() && !aside_[end] && !lines_[end].is_mono && markers_[end] == ListMarker::none &&
-           !heading(end) && lines_[end].y <= lines_[end - 1].y + max_rise_em * body_)
+           !heading(end) && !labelled_[end] && lines_[end].y <= lines_[end - 1].y + max_rise_em * body_)
       ++end;
     const std::span<const TextLine> group = lines_.subspan(i, end - i);
 
@@ -243,7 +278,7 @@ class Assembler {
     // Normal style: an indented line opens a paragraph; hanging style
     // (reference lists): a flush line does.
     auto flush_left = [&](const TextLine& line) { return line.x0 <= threshold; };
-    if (!pending_.empty() && flush_left(group[0]) != normal) flush();
+    if (!pending_.empty() && (flush_left(group[0]) != normal || labelled_[i])) flush();
     append_line(inline_html(group[0].runs), group[0].rtl);
     for (size_t j = 1; j < group.size(); ++j) {
       const bool close = median == 0 || group[j - 1].y - group[j].y <= break_gap;
@@ -264,6 +299,7 @@ class Assembler {
       std::string text(item_text(texts_[j]));
       size_t prev = j++;
       while (j < lines_.size() && markers_[j] == ListMarker::none && !lines_[j].is_mono && !heading(j) &&
+             !labelled_[j] &&
              lines_[j].x0 >= item.x0 - item_outdent_em * body_ &&
              lines_[j].y <= lines_[prev].y + max_rise_em * body_ &&
              lines_[prev].y - lines_[j].y < item_max_drop_em * body_) {

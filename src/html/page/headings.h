@@ -31,6 +31,10 @@ struct DocumentTitle {
 // The document title among the first page's lines, if any.
 std::optional<DocumentTitle> find_title(std::span<const TextLine> lines, float body_size);
 
+// The line opens with a bold label closed by a full stop or colon and goes
+// on in plain text ("Warning. Never open a hive ..."): a paragraph starts.
+bool starts_with_label(const TextLine& line);
+
 // Level of a leading section number followed by a name ("2 Methods" 1,
 // "2.1 Data" 2, "A.1 Proof" 2, "3.2.1.4 X" 3).
 std::optional<int> section_number(std::string_view text);
@@ -39,6 +43,11 @@ bool roman_number(std::string_view text);
 // Looks like an author or citation line: a comma, a final full stop, a year
 // or an initial after a word.
 bool byline(std::string_view text);
+// An initial after a word: a space, an ASCII capital and a full stop ("John Q. Public").
+bool initial_after_word(std::string_view text);
+// A line of a printed table of contents: a dot leader, then a page number
+// ("1. Method......4", "2 Orientation . . . . 3").
+bool contents_entry(std::string_view text);
 // Could be (part of) a title: two words or more, not numbered, not a byline,
 // not the abstract.
 bool title_candidate(std::string_view text);

@@ -57,6 +57,13 @@ TEST(HeadingTest, KeywordsAndNumberedSections) {
       {"name too short", line({plain("2 Go")}), {}},
       {"name in lower case", line({plain("2 apples and pears")}), {}},
       {"byline after number", line({plain("2 Results, part one")}), {}},
+      // A comma belongs to the name when the number is dotted or the line
+      // stands out; a plain numbered line with a comma is text.
+      {"dotted number with comma", line({plain("2.1 Sampling, first season")}), {2, 1}},
+      {"bold number with comma", line({bold("3 Colouring, spilling and coalescing")}, 14), {1, 1}},
+      {"date line with comma", line({plain("19 July: last day of term, school")}), {}},
+      {"reference with initial", line({plain("N. Carino, The maturity method")}), {}},
+      {"clause after a number", line({plain("14 June: Year 5 trip to the castle;")}), {}},
       {"sentence with a decimal", line({plain("0.5 Mpc. The galaxy is far away")}), {}},
   });
 }
@@ -64,16 +71,17 @@ TEST(HeadingTest, KeywordsAndNumberedSections) {
 TEST(HeadingTest, RunInHeadingsLeaveTheirBodyText) {
   check({
       {"numbered run-in", line({bold("4.1 Setup."), plain(" We run the model twice")}), {2, 1}},
-      // A final full stop makes the line a byline for the numbered rule; the
-      // bold phrase still leads.
-      {"numbered run-in, sentence", line({bold("4.1 Setup."), plain(" We run the model twice.")}), {3, 1}},
+      // The bold number and name lead, whatever the sentence after them ends with.
+      {"numbered run-in, sentence", line({bold("4.1 Setup."), plain(" We run the model twice.")}), {2, 1}},
       {"numbered, bold without stop", line({bold("4.1 Setup"), plain(" We run the model")}), {2, 2}},
-      {"bold phrase", line({bold("Data collection."), plain(" We gathered the data.")}), {3, 1}},
-      {"bold label with colon", line({bold("Note:"), plain(" this is it")}), {3, 1}},
+      {"bold phrase without stop", line({bold("Data collection"), plain(" went as planned")}), {3, 1}},
       {"bold start in lower case", line({bold("data collection"), plain(" went well")}), {}},
-      {"13 words, large, bold start",
-       line({bold("Main result:"), plain(" we show that all of the eleven cases agree here today")}, 15),
-       {3, 1}},
+      // A bold label closed by a full stop or a colon starts a paragraph.
+      {"label with full stop", line({bold("Data collection."), plain(" We gathered the data.")}), {}},
+      {"one-word label", line({bold("Summary."), plain(" Street lights were switched off")}), {}},
+      {"label with colon", line({bold("Note:"), plain(" this is it")}), {}},
+      {"13 words, large, label",
+       line({bold("Main result:"), plain(" we show that all of the eleven cases agree here today")}, 15), {}},
   });
 }
 
@@ -106,8 +114,26 @@ TEST(HeadingTest, ThingsThatAreNotHeadings) {
       {"formula", line({bold("x = y + z")}), {}},
       {"formula with symbol", line({plain("a \u2264 b")}, 14), {}},
       {"single letter", line({bold("A")}), {}},
+      {"contents line, dots", line({plain("1. Method..............................4")}), {}},
+      {"contents line, spaced dots", line({bold("2 Orientation . . . . . . . . . 3")}, 14), {}},
+      {"contents line, ellipses", line({plain("1. Mise en contexte\u2026\u2026\u20264")}), {}},
+      {"contents line, roman page", line({plain("Preface . . . . . . . . xi")}, 14), {}},
       {"blank", line({plain("   ")}), {}},
   });
+}
+
+TEST(HeadingTest, LabelsAndContentsEntries) {
+  EXPECT_TRUE(starts_with_label(line({bold("Warning."), plain(" Never open a hive in the rain.")})));
+  EXPECT_TRUE(starts_with_label(line({plain(" "), bold("Rule of thumb:"), plain(" fill the lock first")})));
+  EXPECT_FALSE(starts_with_label(line({bold("Warning.")})));  // nothing follows
+  EXPECT_FALSE(starts_with_label(line({bold("Data collection"), plain(" went well")})));
+  EXPECT_FALSE(starts_with_label(line({plain("Warning."), bold(" Never")})));
+
+  EXPECT_TRUE(contents_entry("3.2 Results . . . . . 12"));
+  EXPECT_TRUE(contents_entry("Introduction\u2026 1"));
+  EXPECT_FALSE(contents_entry("It rose to 12"));
+  EXPECT_FALSE(contents_entry("Wait for it..."));
+  EXPECT_FALSE(contents_entry("Values 1, 2, 3"));
 }
 
 TEST(HeadingTest, AppendixHeadings) {
