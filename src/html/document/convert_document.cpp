@@ -14,6 +14,7 @@
 
 #include "document/work_budget.h"
 #include "html/document/document_outline.h"
+#include "html/document/heading_levels.h"
 #include "html/document/image_markers.h"
 #include "html/document/links.h"
 #include "html/document/outline.h"
@@ -184,6 +185,7 @@ std::string convert_document(const Document& doc, std::string_view source, const
   tbb::parallel_for(size_t(0), items.size(), [&](size_t i) { pages[i] = render_page(context, i, items[i]); });
   profile.end("02_render");
 
+  level_headings(pages);
   const std::vector<PlacedHeading> placed = follow_document_outline(doc, pages);
 
   profile.begin();

@@ -86,10 +86,30 @@ bool footnote_start(std::string_view rest) {
   return is_letter(c) || c == 0x201C || c == '"' || c == '\'';
 }
 
+HeadingStyle heading_style(std::span<const TextRun> runs, float size) {
+  HeadingStyle style;
+  style.size = size;
+  std::string text;
+  bool any = false;
+  style.bold = true;
+  for (const TextRun& run : runs) {
+    text += run.text;
+    if (is_whitespace_only(run.text)) continue;
+    any = true;
+    style.bold = style.bold && run.bold;
+  }
+  style.bold = any && style.bold;
+  const std::string_view t = trim_whitespace(text);
+  if (const std::optional<int> depth = section_number(t)) style.numbered = *depth;
+  else if (roman_number(t)) style.numbered = 1;
+  return style;
+}
+
 class Assembler {
  public:
-  Assembler(std::span<const TextLine> lines, float body, float title, std::string& out)
-      : lines_(lines), body_(body), title_(title), out_(out), facts_(list_facts(lines)) {
+  Assembler(std::span<const TextLine> lines, float body, float title, std::string& out,
+            std::vector<HeadingStyle>* styles)
+      : lines_(lines), body_(body), title_(title), out_(out), styles_(styles), facts_(list_facts(lines)) {
     for (const TextLine& line : lines) {
       texts_.push_back(line_text(line));
       // A marker with nothing after it ("5." left over from "Table 3-5.")
@@ -116,6 +136,7 @@ class Assembler {
   std::span<const TextLine> lines_;
   float body_, title_;
   std::string& out_;
+  std::vector<HeadingStyle>* styles_;
   std::vector<ListFacts> facts_;
   std::vector<std::string> texts_;
   std::vector<ListMarker> markers_;
@@ -231,6 +252,7 @@ class Assembler {
     const size_t k = std::min(match.run_count, line.runs.size());
     const std::span<const TextRun> runs(line.runs);
     out_ += "<h" + std::to_string(h) + ">" + inline_html(runs.first(k)) + "</h" + std::to_string(h) + ">";
+    if (styles_) styles_->push_back(heading_style(runs.first(k), line.size));
     if (k < runs.size()) append_line(inline_html(runs.subspan(k)), line.rtl);  // run-in heading: body text follows
     return i + 1;
   }
@@ -316,8 +338,9 @@ class Assembler {
 
 }  // namespace
 
-void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out) {
-  Assembler(lines, body_size, title_size, out).run();
+void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out,
+                   std::vector<HeadingStyle>* styles) {
+  Assembler(lines, body_size, title_size, out, styles).run();
 }
 
 }  // namespace quirelle

@@ -66,10 +66,11 @@ void open_page(const RenderContext& context, const PageItem& item, std::string& 
   html += '\n';
 }
 
-void write_title(std::vector<TextLine>& lines, float body_size, std::string& html) {
+void write_title(std::vector<TextLine>& lines, float body_size, PageResult& result) {
   const std::optional<DocumentTitle> title = find_title(lines, body_size);
   if (!title) return;
-  html += "<h1>" + escape_html(title->text) + "</h1>";
+  result.html += "<h1>" + escape_html(title->text) + "</h1>";
+  result.headings.push_back({lines[title->line_indices.front()].size, false, 0, true});
   std::vector<TextLine> rest;
   rest.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i)
@@ -210,7 +211,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   auto links = context.links_by_page.find(item.page_number);
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
-  if (index == 0) write_title(lines, body, html);
+  if (index == 0) write_title(lines, body, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
   std::vector<std::string> svgs;
@@ -262,7 +263,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   std::vector<TextLine> pending;
   auto flush = [&] {
     if (pending.empty()) return;
-    render_blocks(pending, body, context.title_size, html);
+    render_blocks(pending, body, context.title_size, html, &result.headings);
     pending.clear();
   };
   for (uint32_t e : reading_order(boxes, body)) {
@@ -300,10 +301,10 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   for (const std::vector<Span>& turned : turned_text_upright(item.spans, [&](const Span& s) {
          return !in_any_box(media.figures, s.x, s.y, figure_label_margin_pt);
        }))
-    render_blocks(build_lines(turned, context.no_links), body, context.title_size, html);
+    render_blocks(build_lines(turned, context.no_links), body, context.title_size, html, &result.headings);
   // Vertical writing, column by column, after the page's horizontal text.
   if (const std::vector<Span> columns = columns_as_lines(item.spans); !columns.empty())
-    render_blocks(build_lines(columns, context.no_links), body, context.title_size, html);
+    render_blocks(build_lines(columns, context.no_links), body, context.title_size, html, &result.headings);
   if (!context.section_mode) html += "\n</section>\n";
   return result;
 }
