@@ -26,6 +26,9 @@ std::optional<HeadingMatch> classify_heading(const TextLine& line, float body_si
 struct DocumentTitle {
   std::string text;                   // words joined by single spaces, not escaped
   std::vector<uint32_t> line_indices;  // ascending
+  // Short lines above the title (a header band) and right below it (author,
+  // affiliation, date): text of the page, never headings. Ascending.
+  std::vector<uint32_t> byline_indices;
 };
 
 // The document title among the first page's lines, if any.

@@ -17,12 +17,14 @@
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
+#include "html/page/inline_html.h"
 #include "html/page/turned_text.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
 #include "img/figures.h"
 #include "img/svg_writer.h"
 #include "text/escape_html.h"
+#include "text/unicode.h"
 #include "text/reading_order.h"
 
 namespace quirelle {
@@ -71,11 +73,20 @@ void write_title(std::vector<TextLine>& lines, float body_size, PageResult& resu
   if (!title) return;
   result.html += "<h1>" + escape_html(title->text) + "</h1>";
   result.headings.push_back({lines[title->line_indices.front()].size, false, 0, true});
+  // The header band and the author lines are paragraphs, one per line.
+  for (uint32_t i : title->byline_indices) {
+    const std::string html = inline_html(lines[i].runs);
+    if (const std::string_view text = trim_whitespace(html); !text.empty())
+      result.html += "<p>" + std::string(text) + "</p>";
+  }
+  auto taken = [&](uint32_t i) {
+    return std::binary_search(title->line_indices.begin(), title->line_indices.end(), i) ||
+           std::binary_search(title->byline_indices.begin(), title->byline_indices.end(), i);
+  };
   std::vector<TextLine> rest;
   rest.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i)
-    if (!std::binary_search(title->line_indices.begin(), title->line_indices.end(), uint32_t(i)))
-      rest.push_back(std::move(lines[i]));
+    if (!taken(uint32_t(i))) rest.push_back(std::move(lines[i]));
   lines = std::move(rest);
 }
 

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numeric>
 
 #include "html/page/headings.h"
@@ -26,6 +27,10 @@ constexpr float title_line_gap_em = 2.5f;
 // the first page are tried first, so that a smaller header band or author
 // line above the title does not take its place.
 constexpr float prominent_ratio = 1.2f;
+// Author, affiliation and date lines follow the title at most 3 of their
+// sizes apart (<=) and have fewer than 13 words (<).
+constexpr float byline_gap_em = 3;
+constexpr size_t max_byline_words = 13;
 // A title has at least 2 words; one of more than 12 words must not end with a
 // full stop and must not be 3/5 or more words starting in lower case.
 constexpr size_t min_title_words = 2;
@@ -102,6 +107,43 @@ std::vector<uint32_t> title_block(std::span<const TextLine> lines, const std::ve
   return block;
 }
 
+// Could open a section rather than sit in the title's block: bold, a single
+// word ("Background"; a name has two), a numbered or keyword heading, or a
+// long line of text.
+bool opens_section(const TextLine& line, std::string_view text) {
+  const size_t words = count_words(text);
+  return has_bold_text(line) || words < 2 || words >= max_byline_words || numbered_start(text) ||
+         lower_case(text).starts_with("abstract") || lower_case(text).starts_with("introduction");
+}
+
+// Short lines above the title, and the lines that follow right below it,
+// smaller than the title, not of body size and not opening a section.
+std::vector<uint32_t> byline_block(std::span<const TextLine> lines, const std::vector<uint32_t>& order,
+                                   const std::vector<std::string>& texts, const std::vector<uint32_t>& title,
+                                   float body_size) {
+  std::vector<uint32_t> block;
+  float top = -std::numeric_limits<float>::infinity(), bottom = std::numeric_limits<float>::infinity();
+  for (uint32_t i : title) top = std::max(top, lines[i].y), bottom = std::min(bottom, lines[i].y);
+  const float title_size = lines[title.front()].size;
+  auto in_title = [&](uint32_t i) { return std::binary_search(title.begin(), title.end(), i); };
+  for (uint32_t i : order)
+    if (lines[i].y > top + title_reach_above && count_words(texts[i]) < max_byline_words) block.push_back(i);
+  float last_y = bottom;
+  for (uint32_t i : order) {
+    const TextLine& line = lines[i];
+    if (line.y >= bottom || in_title(i) || is_whitespace_only(texts[i])) continue;
+    // Body text ends the block: only lines set apart by their size could be
+    // taken for headings.
+    if (last_y - line.y > byline_gap_em * line.size || line.size > title_size - title_size_tolerance ||
+        std::fabs(line.size - body_size) <= title_size_tolerance || opens_section(line, texts[i]))
+      break;
+    block.push_back(i);
+    last_y = line.y;
+  }
+  std::sort(block.begin(), block.end());
+  return block;
+}
+
 }  // namespace
 
 bool title_candidate(std::string_view text) {
@@ -157,6 +199,7 @@ std::optional<DocumentTitle> find_title(std::span<const TextLine> lines, float b
       title.text += w;
     }
     std::sort(title.line_indices.begin(), title.line_indices.end());
+    title.byline_indices = byline_block(lines, order, texts, title.line_indices, body_size);
     return title;
   }
   return std::nullopt;

@@ -214,6 +214,36 @@ TEST(HeadingTitleTest, TitleBlocks) {
   }
 }
 
+// The header band above the title and the author, affiliation and date
+// lines below it are text of the page; a bold section heading, body text or
+// a distant line ends the block below.
+TEST(HeadingTitleTest, BylinesAroundTheTitle) {
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+    std::vector<uint32_t> bylines;
+  };
+  const std::vector<Case> cases = {
+      {"authors and date",
+       {line({plain("Thermal Comfort in Classrooms")}, 17, 700), line({plain("Clara Mendes and Torvald Haug")}, 12, 672),
+        line({plain("Building Physics Group")}, 12, 655), line({plain("Body text starts here and runs on.")}, 10, 620)},
+       {1, 2}},
+      {"header band above",
+       {line({bold("Inland Waterways Forum")}, 10, 800), line({plain("Regional Conference on Waterways")}, 22, 758),
+        line({bold("Day 1 Thursday")}, 16, 620)},
+       {0}},
+      {"a bold heading right below",
+       {line({plain("Valley Line Timetable Changes")}, 17, 664), line({bold("1 What is changing")}, 14, 630)}, {}},
+      {"a single word right below", {line({plain("Field Survey Report")}, 24, 750), line({plain("Background")}, 18, 700)}, {}},
+      {"a line far below", {line({plain("Valley Line Timetable Changes")}, 17, 664), line({plain("Spring term")}, 12, 500)}, {}},
+  };
+  for (const Case& c : cases) {
+    const auto title = find_title(c.lines, body);
+    ASSERT_TRUE(title) << c.name;
+    EXPECT_EQ(title->byline_indices, c.bylines) << c.name;
+  }
+}
+
 TEST(HeadingTitleTest, LinesAreTakenTopFirst) {
   const auto lines = page({
       line({plain("Second Part Here")}, 18, 660),
