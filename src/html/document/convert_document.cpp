@@ -144,9 +144,9 @@ std::vector<PlacedHeading> follow_document_outline(const Document& doc, std::vec
       ++reached;
     }
   if (reached < min_outline_entries) return placed;
-  uint8_t current_level = 0;
+  OutlineCursor cursor;
   for (size_t i = 0; i < pages.size(); ++i)
-    pages[i].html = follow_outline(pages[i].html, by_page[i], i == 0, current_level, placed);
+    pages[i].html = follow_outline(pages[i].html, by_page[i], i == 0, cursor, placed);
   return placed;
 }
 

@@ -212,7 +212,8 @@ std::vector<DocumentOutlineItem> read_document_outline(const Document& doc) {
 }
 
 std::string follow_outline(std::string_view fragment, const std::vector<const DocumentOutlineItem*>& entries,
-                           bool first_page, uint8_t& current_level, std::vector<PlacedHeading>& placed) {
+                           bool first_page, OutlineCursor& cursor, std::vector<PlacedHeading>& placed) {
+  uint8_t& current_level = cursor.current_level;
   const std::vector<Element> elements = fragment_elements(fragment);
   std::vector<int> outline_level(elements.size(), 0);
   // Bytes of a paragraph's inner HTML that are the title, when the title ran
@@ -292,6 +293,7 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
       const DocumentOutlineItem& entry = *inserted[pending].second;
       out += heading(entry.level, escape_html(entry.title));
       current_level = entry.level;
+      cursor.current_printed = false;
       placed.push_back({entry.page, entry.level, entry.title});
     }
   };
@@ -302,10 +304,15 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
     int level = outline_level[i];
     if (level) {
       current_level = uint8_t(level);
+      cursor.current_printed = true;
+      if (e.level > 0) cursor.level_of_layout[size_t(e.level)] = uint8_t(level);
       placed.push_back({entries.front()->page, uint8_t(level), heading_text(inner.substr(0, lead[i] ? lead[i] : inner.size()))});
     } else if (e.level > 0 && current_level && !(first_page && e.level == 1)) {
-      // A heading the outline leaves out belongs to the entry it follows.
-      level = std::max<int>(e.level, std::min(current_level + 1, 6));
+      // A heading the outline leaves out stands where printed headings that
+      // look like it stand; failing that, or after an entry the page does
+      // not print, it belongs to the entry it follows.
+      const uint8_t known = cursor.level_of_layout[size_t(e.level)];
+      level = known && cursor.current_printed ? int(known) : std::max<int>(e.level, std::min(current_level + 1, 6));
       if (level == e.level) continue;
     } else {
       continue;
