@@ -48,6 +48,11 @@ constexpr float item_max_drop_em = 1.6f;
 // header cells differ in size by at most 0.5 points (<=).
 constexpr float row_baseline_em = 0.25f;
 constexpr float row_size_tolerance = 0.5f;
+// A heading's next line lies at most 1.6 of its size below (<=), reaches at
+// most 2 sizes past its right end (<=) and has fewer than 13 words (<).
+constexpr float heading_line_gap_em = 1.6f;
+constexpr float heading_width_slack_em = 2;
+constexpr size_t max_heading_continuation_words = 13;
 // A page number has 1 to 4 characters.
 constexpr size_t max_page_number_chars = 4;
 
@@ -84,6 +89,37 @@ bool footnote_start(std::string_view rest) {
   if (rest.empty()) return true;
   const char32_t c = first_code_point(rest);
   return is_letter(c) || c == 0x201C || c == '"' || c == '\'';
+}
+
+bool all_bold(const TextLine& line) {
+  bool any = false;
+  for (const TextRun& run : line.runs) {
+    if (is_whitespace_only(run.text)) continue;
+    if (!run.bold) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool ends_with_sentence(std::string_view text) {
+  return !text.empty() && std::string_view(".:;!?").find(text.back()) != std::string_view::npos;
+}
+
+// Appends the runs of a heading's next line (inline HTML puts a space
+// between runs); a word the line end broke with a hyphen ("im-" / "munity")
+// is joined in the run that holds its start.
+void join_runs(std::vector<TextRun>& runs, const std::vector<TextRun>& more) {
+  auto last = std::find_if(runs.rbegin(), runs.rend(), [](const TextRun& r) { return !is_whitespace_only(r.text); });
+  auto first = std::find_if(more.begin(), more.end(), [](const TextRun& r) { return !is_whitespace_only(r.text); });
+  if (last != runs.rend() && first != more.end()) {
+    const std::string_view text = trim_whitespace(last->text);
+    const std::string_view start = trim_whitespace(first->text);
+    if (text.size() > 1 && text.back() == '-' && is_lower_letter(first_code_point(start))) {
+      last->text = std::string(text.substr(0, text.size() - 1)) + std::string(start);
+      ++first;
+    }
+  }
+  runs.insert(runs.end(), first, more.end());
 }
 
 HeadingStyle heading_style(std::span<const TextRun> runs, float size) {
@@ -250,12 +286,40 @@ class Assembler {
     if (title_ > title_heading_ratio * body_ && line.size >= title_ - title_heading_margin) h = 1;
     else if (match.level >= -1 && match.level <= 4) h = match.level + 1;
     const size_t k = std::min(match.run_count, line.runs.size());
-    const std::span<const TextRun> runs(line.runs);
-    out_ += "<h" + std::to_string(h) + ">" + inline_html(runs.first(k)) + "</h" + std::to_string(h) + ">";
-    if (styles_) styles_->push_back(heading_style(runs.first(k), line.size));
-    if (k < runs.size()) append_line(inline_html(runs.subspan(k)), line.rtl);  // run-in heading: body text follows
-    return i + 1;
+    std::vector<TextRun> runs = line.runs;
+    size_t head = k, next = i + 1;
+    if (k == line.runs.size()) {
+      for (; next < lines_.size() && continues_heading(next - 1, next, match.level); ++next)
+        join_runs(runs, lines_[next].runs);
+      head = runs.size();
+    }
+    const std::span<const TextRun> all(runs);
+    out_ += "<h" + std::to_string(h) + ">" + inline_html(all.first(head)) + "</h" + std::to_string(h) + ">";
+    if (styles_) styles_->push_back(heading_style(all.first(head), line.size));
+    if (head < all.size()) append_line(inline_html(all.subspan(head)), line.rtl);  // run-in heading: body text follows
+    return next;
   }
+
+  // Line j carries on the heading of line i: a heading set over two lines
+  // ("2 Experiment 1: household" / "size"). It follows right below in the
+  // same size and weight, within the heading's width, short, not numbered
+  // and not a heading of another level (`level` is the heading's); line i
+  // does not end a sentence.
+  bool continues_heading(size_t i, size_t j, int level) {
+    const TextLine& a = lines_[i];
+    const TextLine& b = lines_[j];
+    if (aside_[j] || b.is_mono || markers_[j] != ListMarker::none || blank(j)) return false;
+    const float drop = a.y - b.y;
+    if (!(drop > 0) || drop > heading_line_gap_em * a.size || std::fabs(a.size - b.size) > row_size_tolerance) return false;
+    if (b.x0 < a.x0 - a.size || b.x_end > a.x_end + a.size * heading_width_slack_em) return false;
+    if (all_bold(a) != all_bold(b)) return false;
+    const std::string_view head = trim_whitespace(texts_[i]), tail = trim_whitespace(texts_[j]);
+    if (ends_with_sentence(head) || count_words(tail) >= max_heading_continuation_words) return false;
+    if (section_number(tail) || roman_number(tail)) return false;
+    const std::optional<HeadingMatch>& own = heading(j);
+    return !own || (own->run_count >= b.runs.size() && own->level == level);
+  }
+
 
   // The first line always belongs to the block: it is monospaced and not a
   // list item, even when its text looks like one but holds a year or initials.

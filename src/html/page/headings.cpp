@@ -113,6 +113,18 @@ bool contains_relation(std::string_view t) {
   return false;
 }
 
+// Some word has two letters or more: letters standing one by one ("R T T
+// r") are labels of a drawing.
+bool has_long_word(std::string_view t) {
+  size_t letters = 0;
+  for (size_t i = 0; i < t.size();) {
+    const char32_t c = next_code_point(t, i);
+    if (is_unicode_whitespace(c)) letters = 0;
+    else if (is_letter(c) && ++letters >= 2) return true;
+  }
+  return false;
+}
+
 // Text of runs [0, count), concatenated.
 std::string runs_text(const TextLine& line, size_t count) {
   std::string text;
@@ -336,7 +348,7 @@ std::optional<HeadingMatch> classify_heading(const TextLine& line, float body_si
     all_bold = all_bold && run.bold;
   }
   if (!any_run) return std::nullopt;
-  if (letter_count(t) <= 1 || contents_entry(t)) return std::nullopt;
+  if (letter_count(t) <= 1 || !has_long_word(t) || contents_entry(t)) return std::nullopt;
 
   const std::string lower = lower_case(t);
   if (lower.find("et al") != std::string::npos || lower.starts_with("arxiv")) return std::nullopt;

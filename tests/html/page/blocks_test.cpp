@@ -166,6 +166,20 @@ TEST(BlocksTest, BoldLabelsStartParagraphs) {
             "<ul><li>Dry fuel</li></ul><p><b>Tip.</b> Light it early.</p>");
 }
 
+// A heading set over two lines is one heading; a word broken at the line
+// end is joined. A numbered heading or body text below stays apart.
+TEST(BlocksTest, HeadingOverTwoLines) {
+  EXPECT_EQ(render({line({bold("2 Experiment 1: household")}, 700, 72, 14), line({bold("size")}, 683, 72, 14),
+                    text("Body text.", 660)}),
+            "<h2><b>2 Experiment 1: household</b> <b>size</b></h2><p>Body text.</p>");
+  EXPECT_EQ(render({line({bold("3 Experiment 2: waning im-")}, 700, 72, 14), line({bold("munity")}, 683, 72, 14)}),
+            "<h2><b>3 Experiment 2: waning immunity</b></h2>");
+  EXPECT_EQ(render({line({bold("2 Methods")}, 700, 72, 14), line({bold("2.1 Sampling")}, 683, 72, 14)}),
+            "<h2><b>2 Methods</b></h2><h3><b>2.1 Sampling</b></h3>");
+  EXPECT_EQ(render({line({bold("Comparer avec la station")}, 700, 72, 14), text("officielle", 683)}),
+            "<h3><b>Comparer avec la station</b></h3><p>officielle</p>");
+}
+
 TEST(BlocksTest, BrokenWordsAreJoinedAndBlankLinesAddNothing) {
   EXPECT_EQ(render({text("an exam-", 700), text("  ", 688), text("ple of non-", 676), text("linear text", 664)}),
             "<p>an example of non-linear text</p>");

@@ -114,6 +114,7 @@ TEST(HeadingTest, ThingsThatAreNotHeadings) {
       {"formula", line({bold("x = y + z")}), {}},
       {"formula with symbol", line({plain("a \u2264 b")}, 14), {}},
       {"single letter", line({bold("A")}), {}},
+      {"drawing labels", line({plain("R T T r")}, 14), {}},
       {"contents line, dots", line({plain("1. Method..............................4")}), {}},
       {"contents line, spaced dots", line({bold("2 Orientation . . . . . . . . . 3")}, 14), {}},
       {"contents line, ellipses", line({plain("1. Mise en contexte\u2026\u2026\u20264")}), {}},
