@@ -78,11 +78,18 @@ bool numbered_start(std::string_view text) {
   return (section_number(text) && !article) || roman_number(text);
 }
 
+// More letters than digits: words, not a row of figures in a large font.
+bool mostly_letters(std::string_view text) {
+  size_t digits = 0;
+  for (char c : text) digits += is_ascii_digit(c);
+  return letter_count(text) > digits;
+}
+
 // A line of prominent size may start a title even with a comma or a year
 // ("Club Newsletter, Autumn").
 bool prominent_start(std::string_view text) {
-  return starts_uncased(text) && letter_count(text) >= min_capital_letters && !numbered_start(text) &&
-         !lower_case(text).starts_with("abstract");
+  return starts_uncased(text) && letter_count(text) >= min_capital_letters && mostly_letters(text) &&
+         !numbered_start(text) && !contents_entry(text) && !lower_case(text).starts_with("abstract");
 }
 
 // The lines of the title block that starts at `first`: top first, the same
@@ -99,8 +106,16 @@ std::vector<uint32_t> title_block(std::span<const TextLine> lines, const std::ve
     const TextLine& line = lines[i];
     if (line.y > head.y + title_reach_above) continue;
     if (last_y - line.y > title_line_gap_em * head.size) break;
-    if (std::fabs(line.size - head.size) > title_size_tolerance || is_whitespace_only(line_text(line))) continue;
-    if (i != first && !prominent && !candidate[i]) continue;
+    const std::string text = line_text(line);
+    if (is_whitespace_only(text)) continue;
+    // A line beside the block is passed over; one below it in another size
+    // or that is no title text ends it.
+    const bool fits = std::fabs(line.size - head.size) <= title_size_tolerance && mostly_letters(text) &&
+                      !contents_entry(text) && (i == first || prominent || candidate[i]);
+    if (!fits) {
+      if (line.y < last_y - title_size_tolerance * head.size) break;
+      continue;
+    }
     block.push_back(i);
     last_y = std::min(last_y, line.y);
   }
@@ -147,7 +162,8 @@ std::vector<uint32_t> byline_block(std::span<const TextLine> lines, const std::v
 }  // namespace
 
 bool title_candidate(std::string_view text) {
-  return count_words(text) >= 2 && !numbered_start(text) && !byline(text) && !lower_case(text).starts_with("abstract");
+  return count_words(text) >= 2 && !numbered_start(text) && !byline(text) && !contents_entry(text) &&
+         !lower_case(text).starts_with("abstract");
 }
 
 std::optional<DocumentTitle> find_title(std::span<const TextLine> lines, float body_size) {

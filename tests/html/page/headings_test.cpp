@@ -206,6 +206,14 @@ TEST(HeadingTitleTest, TitleBlocks) {
         line({plain("Hanna Sorbo and Tomasz Wilk")}, 17, 600)},
        "Household Structure in an SEIR Model",
        {0, 1}},
+      {"a printed contents line in a large font is passed over",
+       {line({plain("Foreword . . . . . . . . . . . . . 5")}, 16, 760), line({plain("Guide to the Manual")}, 16, 700)},
+       "Guide to the Manual",
+       {1}},
+      {"figures below the title end it",
+       {line({plain("Gland sizes and torque")}, 16, 700), line({plain("8.0 - 15.0 12.5 - 20.5")}, 16, 682)},
+       "Gland sizes and torque",
+       {0}},
   };
   for (const Case& c : cases) {
     const auto title = find_title(c.lines, body);
