@@ -72,6 +72,11 @@ void level_headings(std::vector<PageResult>& pages) {
   // Level 1 is the title's, found or not.
   constexpr int base = 2;
   const std::map<Look, LookFacts> looks = level_looks(pages, base);
+  // The levels of the headings that enclose the current one, outermost
+  // first: a heading sits one level below the nearest of them whose level is
+  // higher than its own, so a heading with nothing above it is a section
+  // whatever its look, and no level is skipped.
+  std::vector<int> open;
   for (PageResult& page : pages) {
     if (page.headings.empty()) continue;
     const std::vector<HeadingTag> tags = heading_tags(page.html);
@@ -79,10 +84,15 @@ void level_headings(std::vector<PageResult>& pages) {
     for (size_t i = 0; i < tags.size(); ++i) {
       const HeadingStyle& style = page.headings[i];
       int level = 1;
-      if (!style.title) {
+      if (style.title) {
+        open.clear();
+      } else {
         // A numbered heading keeps the depth of its own number.
-        level = style.numbered > 0 ? std::min(base + style.numbered - 1, max_level)
-                                   : looks.at(look_of(style)).level;
+        const int by_look = style.numbered > 0 ? std::min(base + style.numbered - 1, max_level)
+                                               : looks.at(look_of(style)).level;
+        while (!open.empty() && open.back() >= by_look) open.pop_back();
+        level = std::min(base + int(open.size()), max_level);
+        open.push_back(by_look);
       }
       const char digit = char('0' + level);
       page.html[tags[i].start + 2] = digit;

@@ -176,11 +176,13 @@ def test_threads_converting_one_document_agree():
     assert results == [expected] * 18
 
 
-def test_no_table_of_contents_when_every_heading_is_too_deep():
+def test_a_lone_deep_heading_is_a_section():
+    # Levels run on from the title without a gap: a heading numbered three
+    # deep with nothing above it is a section (h2), listed in the contents.
     fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
              "F2": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"}
     pdf = quirelle.from_bytes(simple_pdf([text_page(["1.1.1 Overview"], font="F2") + "\n" +
                                           text_page([PROSE], top=700)], fonts=fonts))
     html = pdf.to_html()
-    assert "<h4><b>1.1.1 Overview</b></h4>" in html and "<nav>" not in html
-    assert pdf.toc() == []
+    assert "<h2><b>1.1.1 Overview</b></h2>" in html and "<nav>" in html
+    assert [(level, title) for level, title, _, _ in pdf.toc()] == [(2, "1.1.1 Overview")]
