@@ -324,6 +324,10 @@ bool contents_entry(std::string_view text) {
   return dots >= min_leader_dots;
 }
 
+bool looks_like_formula(std::string_view text) {
+  return count_formula_words(text) <= 1 && contains_relation(text);
+}
+
 bool starts_with_label(const TextLine& line) {
   size_t i = 0;
   while (i < line.runs.size() && is_blank_run(line.runs[i])) ++i;
@@ -353,7 +357,7 @@ std::optional<HeadingMatch> classify_heading(const TextLine& line, float body_si
   const std::string lower = lower_case(t);
   if (lower.find("et al") != std::string::npos || lower.starts_with("arxiv")) return std::nullopt;
   if (contains_year(t) || count_initials(t) >= 2) return std::nullopt;
-  if (count_formula_words(t) <= 1 && contains_relation(t)) return std::nullopt;
+  if (looks_like_formula(t)) return std::nullopt;
 
   const std::string_view label = leading_letters(t);
   if (listed(label_words, lower_case(label))) {

@@ -34,6 +34,10 @@ struct DocumentTitle {
 // The document title among the first page's lines, if any.
 std::optional<DocumentTitle> find_title(std::span<const TextLine> lines, float body_size);
 
+// A relation symbol with at most one word of two ASCII letters or more
+// ("x = y + z", "a \u2264 b"): a formula, neither heading nor title.
+bool looks_like_formula(std::string_view text);
+
 // The line opens with a bold label closed by a full stop or colon and goes
 // on in plain text ("Warning. Never open a hive ..."): a paragraph starts.
 bool starts_with_label(const TextLine& line);

@@ -89,7 +89,8 @@ bool mostly_letters(std::string_view text) {
 // ("Club Newsletter, Autumn").
 bool prominent_start(std::string_view text) {
   return starts_uncased(text) && letter_count(text) >= min_capital_letters && mostly_letters(text) &&
-         !numbered_start(text) && !contents_entry(text) && !lower_case(text).starts_with("abstract");
+         !numbered_start(text) && !contents_entry(text) && !looks_like_formula(text) &&
+         !lower_case(text).starts_with("abstract");
 }
 
 // The lines of the title block that starts at `first`: top first, the same
@@ -163,7 +164,7 @@ std::vector<uint32_t> byline_block(std::span<const TextLine> lines, const std::v
 
 bool title_candidate(std::string_view text) {
   return count_words(text) >= 2 && !numbered_start(text) && !byline(text) && !contents_entry(text) &&
-         !lower_case(text).starts_with("abstract");
+         !looks_like_formula(text) && !lower_case(text).starts_with("abstract");
 }
 
 std::optional<DocumentTitle> find_title(std::span<const TextLine> lines, float body_size) {
