@@ -59,7 +59,8 @@ constexpr size_t max_page_number_chars = 4;
 bool is_page_number(std::string_view text) {
   if (text.empty() || text.size() > max_page_number_chars) return false;
   const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_digit(c); });
-  const bool roman = std::all_of(text.begin(), text.end(), [](char c) { return std::string_view("ivxlc").find(c) != std::string_view::npos; });
+  const bool roman = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return std::string_view("ivxlc").find(c) != std::string_view::npos; });
   return digits || roman;
 }
 
@@ -310,7 +311,8 @@ class Assembler {
     const TextLine& b = lines_[j];
     if (aside_[j] || b.is_mono || markers_[j] != ListMarker::none || blank(j)) return false;
     const float drop = a.y - b.y;
-    if (!(drop > 0) || drop > heading_line_gap_em * a.size || std::fabs(a.size - b.size) > row_size_tolerance) return false;
+    if (!(drop > 0) || drop > heading_line_gap_em * a.size || std::fabs(a.size - b.size) > row_size_tolerance)
+      return false;
     if (b.x0 < a.x0 - a.size || b.x_end > a.x_end + a.size * heading_width_slack_em) return false;
     if (all_bold(a) != all_bold(b)) return false;
     const std::string_view head = trim_whitespace(texts_[i]), tail = trim_whitespace(texts_[j]);

@@ -173,7 +173,8 @@ std::optional<HeadingMatch> numbered_heading(const TextLine& line, std::string_v
   // July: last day of term, school" or "N. Carino, The method" is text.
   if (t.find(',') != std::string_view::npos) {
     const std::string_view number = t.substr(0, t.find(' '));
-    const bool all_bold = std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.bold || is_blank_run(r); });
+    const bool all_bold =
+        std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.bold || is_blank_run(r); });
     const bool dotted = number.find('.') != std::string_view::npos;
     if (!is_ascii_digit(t.front()) || !(dotted || all_bold || ratio >= heading_min_ratio)) return std::nullopt;
   }
@@ -306,8 +307,11 @@ bool byline(std::string_view text) {
 bool contents_entry(std::string_view text) {
   text = trim_whitespace(text);
   size_t end = text.size();
-  while (end > 0 && (is_ascii_digit(text[end - 1]) || std::string_view("ivxlc").find(text[end - 1]) != std::string_view::npos))
-    --end;
+  // The page number: digits or lower-case roman numerals.
+  auto page_char = [](char c) {
+    return is_ascii_digit(c) || std::string_view("ivxlc").find(c) != std::string_view::npos;
+  };
+  while (end > 0 && page_char(text[end - 1])) --end;
   if (end == text.size()) return false;
   // Dots, spaced or not, or ellipsis characters before the page number.
   size_t dots = 0;

@@ -211,7 +211,8 @@ TEST(HeadingTitleTest, TitleBlocks) {
        "Guide to the Manual",
        {1}},
       {"a display formula in a large font is no title",
-       {line({plain("R0 = \u03b2c / \u03b3 + \u00b5h")}, 18, 760), line({plain("Household Structure and Immunity")}, 17, 700)},
+       {line({plain("R0 = \u03b2c / \u03b3 + \u00b5h")}, 18, 760),
+        line({plain("Household Structure and Immunity")}, 17, 700)},
        "Household Structure and Immunity",
        {1}},
       {"figures below the title end it",
@@ -238,7 +239,8 @@ TEST(HeadingTitleTest, BylinesAroundTheTitle) {
   };
   const std::vector<Case> cases = {
       {"authors and date",
-       {line({plain("Thermal Comfort in Classrooms")}, 17, 700), line({plain("Clara Mendes and Torvald Haug")}, 12, 672),
+       {line({plain("Thermal Comfort in Classrooms")}, 17, 700),
+        line({plain("Clara Mendes and Torvald Haug")}, 12, 672),
         line({plain("Building Physics Group")}, 12, 655), line({plain("Body text starts here and runs on.")}, 10, 620)},
        {1, 2}},
       {"header band above",
@@ -247,8 +249,12 @@ TEST(HeadingTitleTest, BylinesAroundTheTitle) {
        {0}},
       {"a bold heading right below",
        {line({plain("Valley Line Timetable Changes")}, 17, 664), line({bold("1 What is changing")}, 14, 630)}, {}},
-      {"a single word right below", {line({plain("Field Survey Report")}, 24, 750), line({plain("Background")}, 18, 700)}, {}},
-      {"a line far below", {line({plain("Valley Line Timetable Changes")}, 17, 664), line({plain("Spring term")}, 12, 500)}, {}},
+      {"a single word right below",
+       {line({plain("Field Survey Report")}, 24, 750), line({plain("Background")}, 18, 700)},
+       {}},
+      {"a line far below",
+       {line({plain("Valley Line Timetable Changes")}, 17, 664), line({plain("Spring term")}, 12, 500)},
+       {}},
   };
   for (const Case& c : cases) {
     const auto title = find_title(c.lines, body);
