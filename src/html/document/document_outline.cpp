@@ -1,6 +1,7 @@
 #include "html/document/document_outline.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 #include <unordered_set>
@@ -128,6 +129,21 @@ std::string unnumbered_key(std::string_view text) {
   while (i < text.size() && ((text[i] >= '0' && text[i] <= '9') || text[i] == '.')) ++i;
   if (i == 0 || i == text.size() || text[i] != ' ') return match_key(text);
   return match_key(text.substr(i));
+}
+
+// Sections that outlines often leave out: the contents and the back matter.
+constexpr std::array<std::string_view, 8> unlisted_sections = {
+    "contents", "references", "bibliography", "index", "acknowledgements", "acknowledgments", "appendix", "glossary"};
+
+// The heading names such a section: one of the words, capitalised, with
+// nothing but white space and a final full stop or colon around it.
+bool unlisted_section(std::string_view inner) {
+  const std::string text = heading_text(inner);
+  std::string_view t = trim_whitespace(text);
+  if (!t.empty() && (t.back() == '.' || t.back() == ':')) t.remove_suffix(1);
+  if (t.empty() || !(t.front() >= 'A' && t.front() <= 'Z')) return false;
+  const std::string lower = lower_case(t);
+  return std::find(unlisted_sections.begin(), unlisted_sections.end(), lower) != unlisted_sections.end();
 }
 
 // A heading, a paragraph or a line of code in a page fragment: where an
@@ -308,11 +324,13 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
       if (e.level > 0) cursor.level_of_layout[size_t(e.level)] = uint8_t(level);
       placed.push_back({entries.front()->page, uint8_t(level), heading_text(inner.substr(0, lead[i] ? lead[i] : inner.size()))});
     } else if (e.level > 0 && current_level && !(first_page && e.level == 1)) {
-      // A heading the outline leaves out stands where printed headings that
-      // look like it stand; failing that, or after an entry the page does
-      // not print, it belongs to the entry it follows.
+      // A back-matter heading the outline leaves out ("References") stands
+      // where printed headings of its layout level stand; any other, or one
+      // after an entry the page does not print, belongs to the entry it
+      // follows.
       const uint8_t known = cursor.level_of_layout[size_t(e.level)];
-      level = known && cursor.current_printed ? int(known) : std::max<int>(e.level, std::min(current_level + 1, 6));
+      const bool beside = known && cursor.current_printed && unlisted_section(inner);
+      level = beside ? int(known) : std::max<int>(e.level, std::min(current_level + 1, 6));
       if (level == e.level) continue;
     } else {
       continue;

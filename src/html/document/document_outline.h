@@ -48,10 +48,10 @@ struct OutlineCursor {
 // One page fragment with its headings following the outline: the heading or
 // paragraph whose text is an entry's title becomes that entry's heading, an
 // entry without one gets its title as a heading where the entries before it
-// ended. Another heading takes the outline level that printed headings of
-// its layout level took ("References", left out of the outline, beside the
-// sections), or else goes below the outline heading before it; the document
-// title on the first page stays.
+// ended. A contents or back-matter heading the outline leaves out takes the
+// outline level that printed headings of its layout level took
+// ("References" beside the sections); other headings go below the outline
+// heading before them; the document title on the first page stays.
 std::string follow_outline(std::string_view fragment, const std::vector<const DocumentOutlineItem*>& entries,
                            bool first_page, OutlineCursor& cursor, std::vector<PlacedHeading>& placed);
 

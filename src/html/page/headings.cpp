@@ -149,6 +149,14 @@ std::optional<HeadingMatch> numbered_heading(const TextLine& line, std::string_v
     return std::nullopt;
 
   const auto& runs = line.runs;
+  const std::string_view number = t.substr(0, t.find(' '));
+  const bool digits = number.find_first_of("0123456789") != std::string_view::npos;
+  auto first_text = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return !is_blank_run(r); });
+  const bool stands_out = (first_text != runs.end() && first_text->bold) || ratio >= heading_min_ratio;
+  // A lone capital as the number ("A Proofs") must stand out by weight or
+  // size: in plain text it is an initial or a word ("A. Trapletti", "R Core
+  // Team", "F Test to Compare Two Variances").
+  if (!digits && !roman_number(t) && !stands_out) return std::nullopt;
   auto first_bold = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.bold && !is_blank_run(r); });
   if (first_bold != runs.end()) {
     auto plain = std::find_if(first_bold + 1, runs.end(), [](const TextRun& r) { return !r.bold && !is_blank_run(r); });
@@ -172,11 +180,8 @@ std::optional<HeadingMatch> numbered_heading(const TextLine& line, std::string_v
   // number is dotted or the line stands out by weight or size; a plain "19
   // July: last day of term, school" or "N. Carino, The method" is text.
   if (t.find(',') != std::string_view::npos) {
-    const std::string_view number = t.substr(0, t.find(' '));
-    const bool all_bold =
-        std::all_of(runs.begin(), runs.end(), [](const TextRun& r) { return r.bold || is_blank_run(r); });
     const bool dotted = number.find('.') != std::string_view::npos;
-    if (!is_ascii_digit(t.front()) || !(dotted || all_bold || ratio >= heading_min_ratio)) return std::nullopt;
+    if (!is_ascii_digit(t.front()) || !(dotted || stands_out)) return std::nullopt;
   }
   return HeadingMatch{*level, runs.size()};
 }

@@ -52,6 +52,12 @@ TEST(HeadingTest, KeywordsAndNumberedSections) {
       {"numbered, too small", line({plain("3.2 Results")}, 9), {}},
       {"numbered, extra space", line({bold("2 "), plain(" Methods")}), {1, 2}},
       {"numbered, capital letter", line({plain("A.1 Proof of the bound")}), {2, 1}},
+      // A lone capital as the number must stand out: in plain text it is an
+      // initial or a word.
+      {"letter number, bold", line({bold("B Proofs of the lemmas")}), {1, 1}},
+      {"letter number, large", line({plain("B Proofs of the lemmas")}, 14), {1, 1}},
+      {"initial and surname", line({plain("A. Trapletti")}), {}},
+      {"capital word", line({plain("F Test to Compare Two Variances")}), {}},
       {"deeply numbered", line({plain("3.2.1.4 Extra details")}), {3, 1}},
       {"roman numeral", line({plain("IV. Experimental Results")}), {1, 1}},
       {"name too short", line({plain("2 Go")}), {}},
