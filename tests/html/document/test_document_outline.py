@@ -72,7 +72,8 @@ def test_toc_follows_the_outline_with_its_pages(mode):
 def unlisted_references():
     """Two pages. Page 1: the title, the large heading "Methods" and the
     body-size "Sampling design", both outline entries. Page 2: a large
-    "References" in the look of "Methods" that the outline leaves out."""
+    "References" and a large "Field Notes" in the look of "Methods" that the
+    outline leaves out."""
     w = PdfWriter()
     catalog, pages, root, methods, sampling = (w.reserve() for _ in range(5))
     font = w.add(HELVETICA)
@@ -80,7 +81,8 @@ def unlisted_references():
         text_page(["Field Survey Report"], size=24, top=750) + "\n" + text_page(["Methods"], size=18, top=700)
         + "\n" + text_page([PROSE] * 2, top=660) + "\n" + text_page(["Sampling design"], top=600) + "\n"
         + text_page([PROSE] * 2, top=570),
-        text_page(["References"], size=18, top=740) + "\n" + text_page([PROSE] * 3, top=700),
+        text_page(["References"], size=18, top=740) + "\n" + text_page([PROSE] * 3, top=700) + "\n"
+        + text_page(["Field Notes"], size=18, top=600) + "\n" + text_page([PROSE], top=570),
     ]
     kids = []
     for content in contents:
@@ -97,10 +99,12 @@ def unlisted_references():
     return w.tobytes(catalog)
 
 
-def test_a_heading_the_outline_leaves_out_stands_beside_headings_that_look_like_it():
-    toc = quirelle.from_bytes(unlisted_references()).toc()
-    assert [(level, title) for level, title, _, _ in toc] == [
+def test_a_back_matter_heading_the_outline_leaves_out_stands_beside_headings_that_look_like_it():
+    pdf = quirelle.from_bytes(unlisted_references())
+    assert [(level, title) for level, title, _, _ in pdf.toc()] == [
         (1, "Field Survey Report"), (2, "Methods"), (3, "Sampling design"), (2, "References")]
+    # Any other heading the outline leaves out goes below the entry before it.
+    assert re.search(r"<h4>Field Notes</h4>", pdf.to_html())
 
 
 def test_sections_follow_the_outline():
