@@ -14,6 +14,7 @@
 
 #include "document/work_budget.h"
 #include "html/document/document_outline.h"
+#include "html/document/heading_levels.h"
 #include "html/document/image_markers.h"
 #include "html/document/links.h"
 #include "html/document/outline.h"
@@ -159,9 +160,9 @@ std::vector<PlacedHeading> follow_document_outline(const Document& doc, std::vec
       ++reached;
     }
   if (reached < min_outline_entries) return placed;
-  uint8_t current_level = 0;
+  OutlineCursor cursor;
   for (size_t i = 0; i < pages.size(); ++i)
-    pages[i].html = follow_outline(pages[i].html, by_page[i], i == 0, current_level, placed);
+    pages[i].html = follow_outline(pages[i].html, by_page[i], i == 0, cursor, placed);
   return placed;
 }
 
@@ -206,6 +207,7 @@ std::string convert_document(const Document& doc, std::string_view source, const
   tbb::parallel_for(size_t(0), items.size(), [&](size_t i) { pages[i] = render_page(context, i, items[i]); });
   profile.end("02_render");
 
+  level_headings(pages);
   const std::vector<PlacedHeading> placed = follow_document_outline(doc, pages);
 
   profile.begin();

@@ -1,6 +1,7 @@
 #include "html/document/document_outline.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <optional>
 #include <unordered_set>
@@ -130,6 +131,21 @@ std::string unnumbered_key(std::string_view text) {
   return match_key(text.substr(i));
 }
 
+// Sections that outlines often leave out: the contents and the back matter.
+constexpr std::array<std::string_view, 8> unlisted_sections = {
+    "contents", "references", "bibliography", "index", "acknowledgements", "acknowledgments", "appendix", "glossary"};
+
+// The heading names such a section: one of the words, capitalised, with
+// nothing but white space and a final full stop or colon around it.
+bool unlisted_section(std::string_view inner) {
+  const std::string text = heading_text(inner);
+  std::string_view t = trim_whitespace(text);
+  if (!t.empty() && (t.back() == '.' || t.back() == ':')) t.remove_suffix(1);
+  if (t.empty() || !(t.front() >= 'A' && t.front() <= 'Z')) return false;
+  const std::string lower = lower_case(t);
+  return std::find(unlisted_sections.begin(), unlisted_sections.end(), lower) != unlisted_sections.end();
+}
+
 // A heading, a paragraph or a line of code in a page fragment: where an
 // entry's title can stand.
 struct Element {
@@ -212,7 +228,8 @@ std::vector<DocumentOutlineItem> read_document_outline(const Document& doc) {
 }
 
 std::string follow_outline(std::string_view fragment, const std::vector<const DocumentOutlineItem*>& entries,
-                           bool first_page, uint8_t& current_level, std::vector<PlacedHeading>& placed) {
+                           bool first_page, OutlineCursor& cursor, std::vector<PlacedHeading>& placed) {
+  uint8_t& current_level = cursor.current_level;
   const std::vector<Element> elements = fragment_elements(fragment);
   std::vector<int> outline_level(elements.size(), 0);
   // Bytes of a paragraph's inner HTML that are the title, when the title ran
@@ -292,6 +309,7 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
       const DocumentOutlineItem& entry = *inserted[pending].second;
       out += heading(entry.level, escape_html(entry.title));
       current_level = entry.level;
+      cursor.current_printed = false;
       placed.push_back({entry.page, entry.level, entry.title});
     }
   };
@@ -302,10 +320,17 @@ std::string follow_outline(std::string_view fragment, const std::vector<const Do
     int level = outline_level[i];
     if (level) {
       current_level = uint8_t(level);
+      cursor.current_printed = true;
+      if (e.level > 0) cursor.level_of_layout[size_t(e.level)] = uint8_t(level);
       placed.push_back({entries.front()->page, uint8_t(level), heading_text(inner.substr(0, lead[i] ? lead[i] : inner.size()))});
     } else if (e.level > 0 && current_level && !(first_page && e.level == 1)) {
-      // A heading the outline leaves out belongs to the entry it follows.
-      level = std::max<int>(e.level, std::min(current_level + 1, 6));
+      // A back-matter heading the outline leaves out ("References") stands
+      // where printed headings of its layout level stand; any other, or one
+      // after an entry the page does not print, belongs to the entry it
+      // follows.
+      const uint8_t known = cursor.level_of_layout[size_t(e.level)];
+      const bool beside = known && cursor.current_printed && unlisted_section(inner);
+      level = beside ? int(known) : std::max<int>(e.level, std::min(current_level + 1, 6));
       if (level == e.level) continue;
     } else {
       continue;

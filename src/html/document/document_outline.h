@@ -3,6 +3,7 @@
 // pages and depths, and the headings of the converted pages made to follow
 // them, so that navigation uses the author's structure where there is one.
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -35,14 +36,24 @@ struct PlacedHeading {
   std::string text;
 };
 
+// Where the outline stands while the pages follow it, carried from page to
+// page.
+struct OutlineCursor {
+  uint8_t current_level = 0;  // of the last outline heading, 0 before the first
+  bool current_printed = false;  // that heading was found on the page, not inserted
+  // The outline level that printed headings of each layout level took.
+  std::array<uint8_t, 7> level_of_layout{};
+};
+
 // One page fragment with its headings following the outline: the heading or
 // paragraph whose text is an entry's title becomes that entry's heading, an
 // entry without one gets its title as a heading where the entries before it
-// ended. Other headings go below the outline heading before them, whose
-// level `current_level` carries from page to page (0 before the first); the
-// document title on the first page stays.
+// ended. A contents or back-matter heading the outline leaves out takes the
+// outline level that printed headings of its layout level took
+// ("References" beside the sections); other headings go below the outline
+// heading before them; the document title on the first page stays.
 std::string follow_outline(std::string_view fragment, const std::vector<const DocumentOutlineItem*>& entries,
-                           bool first_page, uint8_t& current_level, std::vector<PlacedHeading>& placed);
+                           bool first_page, OutlineCursor& cursor, std::vector<PlacedHeading>& placed);
 
 // Gives the outline entries of a converted document the pages of the
 // headings placed for them, matched in order by title and level.

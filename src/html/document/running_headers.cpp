@@ -46,6 +46,20 @@ std::vector<HeadingTag> collect_headings(std::string_view html) {
   return headings;
 }
 
+// A leading section number with a dot ("2.1", "3.", "A.1"), or nothing: a
+// heading such as "2.1 Procedure" recurs in each part under another
+// number, while a running header repeats its number with its words. A plain
+// integer may be the page number a running header carries.
+std::string_view dotted_number(std::string_view text) {
+  size_t end = 0;
+  while (end < text.size() && (is_ascii_digit(text[end]) || is_ascii_upper(text[end]) || text[end] == '.')) ++end;
+  const std::string_view number = text.substr(0, end);
+  const bool digit = number.find_first_of("0123456789") != std::string_view::npos;
+  if (!digit || number.find('.') == std::string_view::npos) return {};
+  if (end < text.size() && !is_unicode_whitespace(first_code_point(text.substr(end)))) return {};
+  return number;
+}
+
 }  // namespace
 
 std::string heading_key(std::string_view inner_html) {
@@ -66,7 +80,10 @@ std::string demote_running_headers(std::string_view html) {
   keys.reserve(headings.size());
   std::unordered_map<std::string, int> counts;
   for (const auto& heading : headings) {
+    const std::string text = strip_tags(heading.inner(html));
+    const std::string_view number = dotted_number(std::string_view(text).substr(skip_unicode_whitespace(text, 0)));
     keys.push_back(heading_key(heading.inner(html)));
+    if (!number.empty() && !keys.back().empty()) keys.back() = std::string(number) + ' ' + keys.back();
     if (keys.back().size() >= min_key_bytes) ++counts[keys.back()];
   }
   std::string out;

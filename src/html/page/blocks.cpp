@@ -1,6 +1,7 @@
 #include "html/page/blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -44,6 +45,26 @@ constexpr float break_gap_slack = 0.5f;
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
 
+// Lines of one row have baselines at most 0.25 of their size apart (<=);
+// header cells differ in size by at most 0.5 points (<=).
+constexpr float row_baseline_em = 0.25f;
+constexpr float row_size_tolerance = 0.5f;
+// A heading's next line lies at most 1.6 of its size below (<=), reaches at
+// most 2 sizes past its right end (<=) and has fewer than 13 words (<).
+constexpr float heading_line_gap_em = 1.6f;
+constexpr float heading_width_slack_em = 2;
+constexpr size_t max_heading_continuation_words = 13;
+// A page number has 1 to 4 characters.
+constexpr size_t max_page_number_chars = 4;
+
+bool is_page_number(std::string_view text) {
+  if (text.empty() || text.size() > max_page_number_chars) return false;
+  const bool digits = std::all_of(text.begin(), text.end(), [](char c) { return is_ascii_digit(c); });
+  const bool roman = std::all_of(text.begin(), text.end(),
+                                 [](char c) { return std::string_view("ivxlc").find(c) != std::string_view::npos; });
+  return digits || roman;
+}
+
 bool is_item_bullet(char32_t c) {
   return c == 0x2013 || c == 0x2022 || c == 0x2023 || c == 0x2212 || c == 0x25AA || c == 0x25E6 || c == 0x0085 ||
          c == 0x0095 || c == 0x00B7 || c == '*';
@@ -72,17 +93,71 @@ bool footnote_start(std::string_view rest) {
   return is_letter(c) || c == 0x201C || c == '"' || c == '\'';
 }
 
+bool all_bold(const TextLine& line) {
+  bool any = false;
+  for (const TextRun& run : line.runs) {
+    if (is_whitespace_only(run.text)) continue;
+    if (!run.bold) return false;
+    any = true;
+  }
+  return any;
+}
+
+bool ends_with_sentence(std::string_view text) {
+  return !text.empty() && std::string_view(".:;!?").find(text.back()) != std::string_view::npos;
+}
+
+// Appends the runs of a heading's next line (inline HTML puts a space
+// between runs); a word the line end broke with a hyphen ("im-" / "munity")
+// is joined in the run that holds its start.
+void join_runs(std::vector<TextRun>& runs, const std::vector<TextRun>& more) {
+  auto last = std::find_if(runs.rbegin(), runs.rend(), [](const TextRun& r) { return !is_whitespace_only(r.text); });
+  auto first = std::find_if(more.begin(), more.end(), [](const TextRun& r) { return !is_whitespace_only(r.text); });
+  if (last != runs.rend() && first != more.end()) {
+    const std::string_view text = trim_whitespace(last->text);
+    const std::string_view start = trim_whitespace(first->text);
+    if (text.size() > 1 && text.back() == '-' && is_lower_letter(first_code_point(start))) {
+      last->text = std::string(text.substr(0, text.size() - 1)) + std::string(start);
+      ++first;
+    }
+  }
+  runs.insert(runs.end(), first, more.end());
+}
+
+HeadingStyle heading_style(std::span<const TextRun> runs, float size) {
+  HeadingStyle style;
+  style.size = size;
+  std::string text;
+  bool any = false;
+  style.bold = true;
+  for (const TextRun& run : runs) {
+    text += run.text;
+    if (is_whitespace_only(run.text)) continue;
+    any = true;
+    style.bold = style.bold && run.bold;
+  }
+  style.bold = any && style.bold;
+  const std::string_view t = trim_whitespace(text);
+  if (const std::optional<int> depth = section_number(t)) style.numbered = *depth;
+  else if (roman_number(t)) style.numbered = 1;
+  return style;
+}
+
 class Assembler {
  public:
-  Assembler(std::span<const TextLine> lines, float body, float title, std::string& out)
-      : lines_(lines), body_(body), title_(title), out_(out), facts_(list_facts(lines)) {
+  Assembler(std::span<const TextLine> lines, float body, float title, std::string& out,
+            std::vector<HeadingStyle>* styles)
+      : lines_(lines), body_(body), title_(title), out_(out), styles_(styles), facts_(list_facts(lines)) {
     for (const TextLine& line : lines) {
       texts_.push_back(line_text(line));
       // A marker with nothing after it ("5." left over from "Table 3-5.")
       // is text, not an empty item that would drop it.
       const ListMarker marker = list_marker(texts_.back());
-      markers_.push_back(item_text(texts_.back()).empty() ? ListMarker::none : marker);
+      // Nor is a line of a printed table of contents an item.
+      const bool text_only = item_text(texts_.back()).empty() || contents_entry(texts_.back());
+      markers_.push_back(text_only ? ListMarker::none : marker);
     }
+    for (const TextLine& line : lines) labelled_.push_back(starts_with_label(line));
     headings_.resize(lines.size());
     heading_known_.resize(lines.size());
     aside_.resize(lines.size());
@@ -99,12 +174,14 @@ class Assembler {
   std::span<const TextLine> lines_;
   float body_, title_;
   std::string& out_;
+  std::vector<HeadingStyle>* styles_;
   std::vector<ListFacts> facts_;
   std::vector<std::string> texts_;
   std::vector<ListMarker> markers_;
   std::vector<std::optional<HeadingMatch>> headings_;
   std::vector<bool> heading_known_;
   std::vector<bool> aside_;
+  std::vector<bool> labelled_;  // opens with a bold label such as "Warning."
   std::string pending_;  // inline HTML of the paragraph being built
   bool pending_rtl_ = false;  // its first line reads from the right
 
@@ -113,9 +190,25 @@ class Assembler {
       // The tree's heading lines are written by role_block_at; a line it
       // calls anything else is no heading, however large or bold.
       headings_[i] = lines_[i].role.kind == BlockRole::none ? classify_heading(lines_[i], body_) : std::nullopt;
+      if (headings_[i] && in_row(i)) headings_[i].reset();
       heading_known_[i] = true;
     }
     return headings_[i];
+  }
+
+  // A line that shares its baseline with its neighbour in reading order is
+  // a piece of a row, not a heading: a contents entry whose page number
+  // stands apart on the right, or a cell of a table's header row.
+  bool in_row(size_t i) const {
+    for (size_t j : {i - 1, i + 1}) {
+      if (j >= lines_.size()) continue;
+      const TextLine& a = lines_[i];
+      const TextLine& b = lines_[j];
+      if (std::fabs(a.y - b.y) > row_baseline_em * std::max(a.size, b.size)) continue;
+      if (j > i && b.x0 >= a.x_end && is_page_number(trim_whitespace(texts_[j]))) return true;
+      if (std::fabs(a.size - b.size) <= row_size_tolerance && classify_heading(b, body_)) return true;
+    }
+    return false;
   }
   bool guarded(size_t i) const { return in_numbered_list(facts_, i) || list_after_colon(facts_, i); }
   bool blank(size_t i) const { return is_whitespace_only(texts_[i]); }
@@ -237,11 +330,41 @@ class Assembler {
     if (title_ > title_heading_ratio * body_ && line.size >= title_ - title_heading_margin) h = 1;
     else if (match.level >= -1 && match.level <= 4) h = match.level + 1;
     const size_t k = std::min(match.run_count, line.runs.size());
-    const std::span<const TextRun> runs(line.runs);
-    out_ += "<h" + std::to_string(h) + ">" + inline_html(runs.first(k)) + "</h" + std::to_string(h) + ">";
-    if (k < runs.size()) append_line(inline_html(runs.subspan(k)), line.rtl);  // run-in heading: body text follows
-    return i + 1;
+    std::vector<TextRun> runs = line.runs;
+    size_t head = k, next = i + 1;
+    if (k == line.runs.size()) {
+      for (; next < lines_.size() && continues_heading(next - 1, next, match.level); ++next)
+        join_runs(runs, lines_[next].runs);
+      head = runs.size();
+    }
+    const std::span<const TextRun> all(runs);
+    out_ += "<h" + std::to_string(h) + ">" + inline_html(all.first(head)) + "</h" + std::to_string(h) + ">";
+    if (styles_) styles_->push_back(heading_style(all.first(head), line.size));
+    if (head < all.size()) append_line(inline_html(all.subspan(head)), line.rtl);  // run-in heading: body text follows
+    return next;
   }
+
+  // Line j carries on the heading of line i: a heading set over two lines
+  // ("2 Experiment 1: household" / "size"). It follows right below in the
+  // same size and weight, within the heading's width, short, not numbered
+  // and not a heading of another level (`level` is the heading's); line i
+  // does not end a sentence.
+  bool continues_heading(size_t i, size_t j, int level) {
+    const TextLine& a = lines_[i];
+    const TextLine& b = lines_[j];
+    if (aside_[j] || b.is_mono || markers_[j] != ListMarker::none || blank(j)) return false;
+    const float drop = a.y - b.y;
+    if (!(drop > 0) || drop > heading_line_gap_em * a.size || std::fabs(a.size - b.size) > row_size_tolerance)
+      return false;
+    if (b.x0 < a.x0 - a.size || b.x_end > a.x_end + a.size * heading_width_slack_em) return false;
+    if (all_bold(a) != all_bold(b)) return false;
+    const std::string_view head = trim_whitespace(texts_[i]), tail = trim_whitespace(texts_[j]);
+    if (ends_with_sentence(head) || count_words(tail) >= max_heading_continuation_words) return false;
+    if (section_number(tail) || roman_number(tail)) return false;
+    const std::optional<HeadingMatch>& own = heading(j);
+    return !own || (own->run_count >= b.runs.size() && own->level == level);
+  }
+
 
   // The first line always belongs to the block: it is monospaced and not a
   // list item, even when its text looks like one but holds a year or initials.
@@ -261,7 +384,8 @@ class Assembler {
   size_t group_at(size_t i) {
     size_t end = i + 1;
     while (end < lines_.size() && !aside_[end] && !lines_[end].is_mono && markers_[end] == ListMarker::none &&
-           !heading(end) && !starts_role_block(end) && lines_[end].y <= lines_[end - 1].y + max_rise_em * body_)
+           !heading(end) && !starts_role_block(end) && !labelled_[end] &&
+           lines_[end].y <= lines_[end - 1].y + max_rise_em * body_)
       ++end;
     const std::span<const TextLine> group = lines_.subspan(i, end - i);
 
@@ -286,7 +410,7 @@ class Assembler {
     // Normal style: an indented line opens a paragraph; hanging style
     // (reference lists): a flush line does.
     auto flush_left = [&](const TextLine& line) { return line.x0 <= threshold; };
-    if (!pending_.empty() && flush_left(group[0]) != normal) flush();
+    if (!pending_.empty() && (flush_left(group[0]) != normal || labelled_[i])) flush();
     append_line(inline_html(group[0].runs), group[0].rtl);
     for (size_t j = 1; j < group.size(); ++j) {
       const bool close = median == 0 || group[j - 1].y - group[j].y <= break_gap;
@@ -307,6 +431,7 @@ class Assembler {
       std::string text(item_text(texts_[j]));
       size_t prev = j++;
       while (j < lines_.size() && markers_[j] == ListMarker::none && !lines_[j].is_mono && !heading(j) &&
+             !labelled_[j] &&
              lines_[j].x0 >= item.x0 - item_outdent_em * body_ &&
              lines_[j].y <= lines_[prev].y + max_rise_em * body_ &&
              lines_[prev].y - lines_[j].y < item_max_drop_em * body_) {
@@ -323,8 +448,9 @@ class Assembler {
 
 }  // namespace
 
-void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out) {
-  Assembler(lines, body_size, title_size, out).run();
+void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out,
+                   std::vector<HeadingStyle>* styles) {
+  Assembler(lines, body_size, title_size, out, styles).run();
 }
 
 }  // namespace quirelle

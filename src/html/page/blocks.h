@@ -6,14 +6,27 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "html/page/text_line.h"
 
 namespace quirelle {
 
-// Appends the HTML blocks of `lines` (reading order) to `out`. Nothing is
-// carried from one call to the next.
-void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out);
+// How a written heading looks. The document stage reads these, one per
+// heading tag of the page in order, to give headings that look alike the
+// same level across the whole document.
+struct HeadingStyle {
+  float size = 0;
+  bool bold = false;
+  int numbered = 0;    // depth of its section number ("2.1 Data" 2), 0 without one
+  bool title = false;  // the document title
+};
+
+// Appends the HTML blocks of `lines` (reading order) to `out`, and the look
+// of each heading written to `styles` when given. Nothing is carried from
+// one call to the next.
+void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out,
+                   std::vector<HeadingStyle>* styles = nullptr);
 
 enum class ListMarker { none, bullet, numbered };
 

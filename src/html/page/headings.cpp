@@ -27,11 +27,11 @@ constexpr size_t max_appendix_tail_words = 6;
 constexpr float heading_min_ratio = 1.18f;
 constexpr float level1_min_ratio = 1.5f;
 constexpr float level2_min_ratio = 1.2f;
-// A bold run-in heading has 2 to 8 words (inclusive), or ends with ':' or '.'
-// and has at least 2 letters.
+// A bold run-in heading has 2 to 8 words (inclusive).
 constexpr size_t min_run_in_words = 2;
 constexpr size_t max_run_in_words = 8;
-constexpr size_t min_run_in_letters = 2;
+// A dot leader has at least 3 dots (compared with >=), an ellipsis counting 3.
+constexpr size_t min_leader_dots = 3;
 // Roman section numbers have 1 to 5 numerals.
 constexpr size_t max_roman_numerals = 5;
 // Body sizes below 1 point are taken as 1.
@@ -113,6 +113,18 @@ bool contains_relation(std::string_view t) {
   return false;
 }
 
+// Some word has two letters or more: letters standing one by one ("R T T
+// r") are labels of a drawing.
+bool has_long_word(std::string_view t) {
+  size_t letters = 0;
+  for (size_t i = 0; i < t.size();) {
+    const char32_t c = next_code_point(t, i);
+    if (is_unicode_whitespace(c)) letters = 0;
+    else if (is_letter(c) && ++letters >= 2) return true;
+  }
+  return false;
+}
+
 // Text of runs [0, count), concatenated.
 std::string runs_text(const TextLine& line, size_t count) {
   std::string text;
@@ -124,7 +136,9 @@ std::string runs_text(const TextLine& line, size_t count) {
 // numbered run-in headings. Returns no value when the rule does not decide;
 // `absent` is set when it decides against a heading.
 std::optional<HeadingMatch> numbered_heading(const TextLine& line, std::string_view t, float ratio, bool& absent) {
-  if (count_words(t) >= max_heading_words || byline(t)) return std::nullopt;
+  // A comma does not make a numbered line a byline ("2.1 Sampling, first
+  // season"); a year or initials do.
+  if (count_words(t) >= max_heading_words || contains_year(t) || initial_after_word(t)) return std::nullopt;
   std::optional<int> level = section_number(t);
   if (!level && roman_number(t)) level = 1;
   if (!level) return std::nullopt;
@@ -135,6 +149,14 @@ std::optional<HeadingMatch> numbered_heading(const TextLine& line, std::string_v
     return std::nullopt;
 
   const auto& runs = line.runs;
+  const std::string_view number = t.substr(0, t.find(' '));
+  const bool digits = number.find_first_of("0123456789") != std::string_view::npos;
+  auto first_text = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return !is_blank_run(r); });
+  const bool stands_out = (first_text != runs.end() && first_text->bold) || ratio >= heading_min_ratio;
+  // A lone capital as the number ("A Proofs") must stand out by weight or
+  // size: in plain text it is an initial or a word ("A. Trapletti", "R Core
+  // Team", "F Test to Compare Two Variances").
+  if (!digits && !roman_number(t) && !stands_out) return std::nullopt;
   auto first_bold = std::find_if(runs.begin(), runs.end(), [](const TextRun& r) { return r.bold && !is_blank_run(r); });
   if (first_bold != runs.end()) {
     auto plain = std::find_if(first_bold + 1, runs.end(), [](const TextRun& r) { return !r.bold && !is_blank_run(r); });
@@ -150,6 +172,16 @@ std::optional<HeadingMatch> numbered_heading(const TextLine& line, std::string_v
         absent = true;
         return std::nullopt;
       }
+  }
+  // A whole line ending like a sentence or a clause is text that starts
+  // with a number ("14 June: trip to the castle;").
+  if (ends_with_any(t, ".,;")) return std::nullopt;
+  // A comma belongs to the name ("2.1 Sampling, first season") when the
+  // number is dotted or the line stands out by weight or size; a plain "19
+  // July: last day of term, school" or "N. Carino, The method" is text.
+  if (t.find(',') != std::string_view::npos) {
+    const bool dotted = number.find('.') != std::string_view::npos;
+    if (!is_ascii_digit(t.front()) || !(dotted || stands_out)) return std::nullopt;
   }
   return HeadingMatch{*level, runs.size()};
 }
@@ -263,15 +295,56 @@ bool roman_number(std::string_view text) {
   return space_then_letter(text.substr(n + 1));
 }
 
-bool byline(std::string_view text) {
-  if (text.find(',') != std::string_view::npos || (!text.empty() && text.back() == '.') || contains_year(text))
-    return true;
+bool initial_after_word(std::string_view text) {
   for (size_t p = text.find(' '); p != std::string_view::npos; p = text.find(' ', p + 1)) {
     if (p + 2 < text.size() && is_ascii_upper(text[p + 1]) && text[p + 2] == '.' &&
         !trim_whitespace(text.substr(0, p)).empty())
       return true;
   }
   return false;
+}
+
+bool byline(std::string_view text) {
+  return text.find(',') != std::string_view::npos || (!text.empty() && text.back() == '.') || contains_year(text) ||
+         initial_after_word(text);
+}
+
+bool contents_entry(std::string_view text) {
+  text = trim_whitespace(text);
+  size_t end = text.size();
+  // The page number: digits or lower-case roman numerals.
+  auto page_char = [](char c) {
+    return is_ascii_digit(c) || std::string_view("ivxlc").find(c) != std::string_view::npos;
+  };
+  while (end > 0 && page_char(text[end - 1])) --end;
+  if (end == text.size()) return false;
+  // Dots, spaced or not, or ellipsis characters before the page number.
+  size_t dots = 0;
+  std::string_view rest = text.substr(0, end);
+  while (!rest.empty()) {
+    const char32_t c = last_code_point(rest);
+    if (c == '.') ++dots;
+    else if (c == 0x2026) dots += 3;
+    else if (!is_unicode_whitespace(c)) break;
+    std::string encoded;
+    append_utf8(encoded, c);
+    rest.remove_suffix(encoded.size());
+  }
+  return dots >= min_leader_dots;
+}
+
+bool looks_like_formula(std::string_view text) {
+  return count_formula_words(text) <= 1 && contains_relation(text);
+}
+
+bool starts_with_label(const TextLine& line) {
+  size_t i = 0;
+  while (i < line.runs.size() && is_blank_run(line.runs[i])) ++i;
+  if (i == line.runs.size() || !line.runs[i].bold) return false;
+  while (i < line.runs.size() && (line.runs[i].bold || is_blank_run(line.runs[i]))) ++i;
+  if (i == line.runs.size()) return false;
+  const std::string head = runs_text(line, i);
+  return ends_with_any(trim_whitespace(head), ".:") && letter_count(head) >= 2;
 }
 
 std::optional<HeadingMatch> classify_heading(const TextLine& line, float body_size) {
@@ -288,12 +361,12 @@ std::optional<HeadingMatch> classify_heading(const TextLine& line, float body_si
     all_bold = all_bold && run.bold;
   }
   if (!any_run) return std::nullopt;
-  if (letter_count(t) <= 1) return std::nullopt;
+  if (letter_count(t) <= 1 || !has_long_word(t) || contents_entry(t)) return std::nullopt;
 
   const std::string lower = lower_case(t);
   if (lower.find("et al") != std::string::npos || lower.starts_with("arxiv")) return std::nullopt;
   if (contains_year(t) || count_initials(t) >= 2) return std::nullopt;
-  if (count_formula_words(t) <= 1 && contains_relation(t)) return std::nullopt;
+  if (looks_like_formula(t)) return std::nullopt;
 
   const std::string_view label = leading_letters(t);
   if (listed(label_words, lower_case(label))) {
@@ -321,11 +394,11 @@ std::optional<HeadingMatch> classify_heading(const TextLine& line, float body_si
     while (i < line.runs.size() && (line.runs[i].bold || is_blank_run(line.runs[i]))) ++i;
     const std::string head_text = runs_text(line, i);
     const std::string_view h = trim_whitespace(head_text);
-    if (!h.empty() && !is_lower_letter(first_code_point(h))) {
+    // A bold phrase closed by a full stop or colon ("Warning.", "Rule of
+    // thumb:") labels the paragraph it starts; it opens no section.
+    if (!h.empty() && !is_lower_letter(first_code_point(h)) && !ends_with_any(h, ":.")) {
       const size_t head_words = count_words(h);
-      if ((head_words >= min_run_in_words && head_words <= max_run_in_words) ||
-          (ends_with_any(h, ":.") && letter_count(h) >= min_run_in_letters))
-        return HeadingMatch{3, i};
+      if (head_words >= min_run_in_words && head_words <= max_run_in_words) return HeadingMatch{3, i};
     }
   }
   return std::nullopt;

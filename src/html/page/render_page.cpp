@@ -17,14 +17,15 @@
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
+#include "html/page/inline_html.h"
 #include "html/page/turned_text.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
 #include "img/figures.h"
 #include "img/svg_writer.h"
 #include "text/escape_html.h"
-#include "text/reading_order.h"
 #include "text/unicode.h"
+#include "text/reading_order.h"
 
 namespace quirelle {
 namespace {
@@ -81,17 +82,27 @@ std::optional<DocumentTitle> structure_title(const std::vector<TextLine>& lines)
   return title;
 }
 
-void write_title(std::vector<TextLine>& lines, float body_size, bool tagged, std::string& html) {
+void write_title(std::vector<TextLine>& lines, float body_size, bool tagged, PageResult& result) {
   // A tagged document's title is the one its author marked, if any: the
   // layout's guess would take a large paragraph the tree calls P.
   const std::optional<DocumentTitle> title = tagged ? structure_title(lines) : find_title(lines, body_size);
   if (!title) return;
-  html += "<h1>" + escape_html(title->text) + "</h1>";
+  result.html += "<h1>" + escape_html(title->text) + "</h1>";
+  result.headings.push_back({lines[title->line_indices.front()].size, false, 0, true});
+  // The header band and the author lines are paragraphs, one per line.
+  for (uint32_t i : title->byline_indices) {
+    const std::string html = inline_html(lines[i].runs);
+    if (const std::string_view text = trim_whitespace(html); !text.empty())
+      result.html += "<p>" + std::string(text) + "</p>";
+  }
+  auto taken = [&](uint32_t i) {
+    return std::binary_search(title->line_indices.begin(), title->line_indices.end(), i) ||
+           std::binary_search(title->byline_indices.begin(), title->byline_indices.end(), i);
+  };
   std::vector<TextLine> rest;
   rest.reserve(lines.size());
   for (size_t i = 0; i < lines.size(); ++i)
-    if (!std::binary_search(title->line_indices.begin(), title->line_indices.end(), uint32_t(i)))
-      rest.push_back(std::move(lines[i]));
+    if (!taken(uint32_t(i))) rest.push_back(std::move(lines[i]));
   lines = std::move(rest);
 }
 
@@ -230,7 +241,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     for (const Span& s : item.spans) roles.push_back(span_role(*context.roles, item.page.number, s));
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second, roles));
-  if (index == 0) write_title(lines, body, context.roles != nullptr, html);
+  if (index == 0) write_title(lines, body, context.roles != nullptr, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
   std::vector<std::string> svgs;
@@ -282,7 +293,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   std::vector<TextLine> pending;
   auto flush = [&] {
     if (pending.empty()) return;
-    render_blocks(pending, body, context.title_size, html);
+    render_blocks(pending, body, context.title_size, html, &result.headings);
     pending.clear();
   };
   for (uint32_t e : reading_order(boxes, body)) {
@@ -320,10 +331,10 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   for (const std::vector<Span>& turned : turned_text_upright(item.spans, [&](const Span& s) {
          return !in_any_box(media.figures, s.x, s.y, figure_label_margin_pt);
        }))
-    render_blocks(build_lines(turned, context.no_links), body, context.title_size, html);
+    render_blocks(build_lines(turned, context.no_links), body, context.title_size, html, &result.headings);
   // Vertical writing, column by column, after the page's horizontal text.
   if (const std::vector<Span> columns = columns_as_lines(item.spans); !columns.empty())
-    render_blocks(build_lines(columns, context.no_links), body, context.title_size, html);
+    render_blocks(build_lines(columns, context.no_links), body, context.title_size, html, &result.headings);
   if (!context.section_mode) html += "\n</section>\n";
   return result;
 }

@@ -15,6 +15,7 @@
 #include "document/access.h"
 #include "document/document.h"
 #include "document/stream_cache.h"
+#include "html/page/blocks.h"
 #include "html/page/link_target.h"
 #include "html/page/structure_roles.h"
 #include "text/span.h"
@@ -54,6 +55,8 @@ struct PageResult {
   // One entry per marker, in marker order: the image's data URI, or the
   // empty text in placeholder mode.
   std::vector<std::string> image_payloads;
+  // The look of each heading tag of `html`, in order.
+  std::vector<HeadingStyle> headings;
 };
 
 // Lines smaller than this fraction of the body size (compared with <) near

@@ -50,6 +50,11 @@ TEST(demote_running_headers_test, repeated_headings_become_paragraphs) {
                    {"<h2>A Journal Name</h2><h1>B Journal Name</h1><h1>C Journal Name</h1>",
                     "<p>A Journal Name</p><h1>B Journal Name</h1><p>C Journal Name</p>"},
                    {"<h2>1 Results</h2><h3>2 Results</h3>", "<h2>1 Results</h2><h3>2 Results</h3>"},
+                   // A subsection that recurs in every part under its own number is real.
+                   {"<h3>2.1. Weekly procedure</h3><h3>3.1. Weekly procedure</h3><h3>4.1. Weekly procedure</h3>",
+                    "<h3>2.1. Weekly procedure</h3><h3>3.1. Weekly procedure</h3><h3>4.1. Weekly procedure</h3>"},
+                   // The same dotted number with the same words is a running header.
+                   {repeat("<h3>2.1 Weekly procedure</h3>", 3), repeat("<p>2.1 Weekly procedure</p>", 3)},
                    {repeat("<h2>Results</h2>", 3), repeat("<h2>Results</h2>", 3)},
                    {repeat("<h2>1 Abc</h2>", 3), repeat("<h2>1 Abc</h2>", 3)},  // key under 4 bytes
                    // Tags with attributes, mismatched or missing closings are not headings.

@@ -69,6 +69,44 @@ def test_toc_follows_the_outline_with_its_pages(mode):
     assert re.search(r"<h2( id=\"[^\"]*\")?>Appendix notes</h2>(<section [^>]*>)?<h3( id=\"[^\"]*\")?>Remarks</h3>", html)
 
 
+def unlisted_references():
+    """Two pages. Page 1: the title, the large heading "Methods" and the
+    body-size "Sampling design", both outline entries. Page 2: a large
+    "References" and a large "Field Notes" in the look of "Methods" that the
+    outline leaves out."""
+    w = PdfWriter()
+    catalog, pages, root, methods, sampling = (w.reserve() for _ in range(5))
+    font = w.add(HELVETICA)
+    contents = [
+        text_page(["Field Survey Report"], size=24, top=750) + "\n" + text_page(["Methods"], size=18, top=700)
+        + "\n" + text_page([PROSE] * 2, top=660) + "\n" + text_page(["Sampling design"], top=600) + "\n"
+        + text_page([PROSE] * 2, top=570),
+        text_page(["References"], size=18, top=740) + "\n" + text_page([PROSE] * 3, top=700) + "\n"
+        + text_page(["Field Notes"], size=18, top=600) + "\n" + text_page([PROSE], top=570),
+    ]
+    kids = []
+    for content in contents:
+        stream = w.add_stream(content)
+        kids.append(w.add("<< /Type /Page /Parent {} /MediaBox [0 0 612 792] /Resources << /Font << /F1 {} >> >> "
+                          "/Contents {} >>".format(ref(pages), ref(font), ref(stream))))
+    w.add("<< /Type /Pages /Kids [{}] /Count 2 >>".format(" ".join(ref(k) for k in kids)), pages)
+    w.add("<< /Title (Methods) /Parent {} /Dest [{} /XYZ 72 720 0] /First {} /Last {} >>".format(
+        ref(root), ref(kids[0]), ref(sampling), ref(sampling)), methods)
+    w.add("<< /Title (Sampling design) /Parent {} /Dest [{} /XYZ 72 610 0] >>".format(ref(methods), ref(kids[0])),
+          sampling)
+    w.add("<< /Type /Outlines /First {} /Last {} >>".format(ref(methods), ref(methods)), root)
+    w.add("<< /Type /Catalog /Pages {} /Outlines {} >>".format(ref(pages), ref(root)), catalog)
+    return w.tobytes(catalog)
+
+
+def test_a_back_matter_heading_the_outline_leaves_out_stands_beside_headings_that_look_like_it():
+    pdf = quirelle.from_bytes(unlisted_references())
+    assert [(level, title) for level, title, _, _ in pdf.toc()] == [
+        (1, "Field Survey Report"), (2, "Methods"), (3, "Sampling design"), (2, "References")]
+    # Any other heading the outline leaves out goes below the entry before it.
+    assert re.search(r"<h4>Field Notes</h4>", pdf.to_html())
+
+
 def test_sections_follow_the_outline():
     pdf = quirelle.from_bytes(outlined())
     sampling = pdf.section("sampling")

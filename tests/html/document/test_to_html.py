@@ -103,8 +103,10 @@ def test_toc_and_sections():
     pdf = quirelle.from_bytes(sectioned(), toc=False)
     assert "<nav>" not in pdf.to_html()
     toc = pdf.toc()
+    # Level 1 is the title, which this document lacks: the unnumbered
+    # Introduction is a section beside section 2, whose number gives its depth.
     assert [(level, title) for level, title, _, _ in toc] == [
-        (1, "Introduction"), (2, "2 Results & Discussion"), (3, "2.1 Fine Details")]
+        (2, "Introduction"), (2, "2 Results & Discussion"), (3, "2.1 Fine Details")]
     assert [anchor for _, _, _, anchor in toc] == ["sec-introduction", "sec-2-results---discussion",
                                                     "sec-2.1-fine-details"]
     intro = pdf.section("intro")
@@ -116,7 +118,7 @@ def test_toc_and_sections():
 
     paged = quirelle.from_bytes(sectioned(), mode="page")
     assert [page for _, _, page, _ in paged.toc()] == [1, 2, 3]
-    assert '<nav><ul><li data-level="1" data-page="1"><a href="#sec-introduction">' in paged.to_html()
+    assert '<nav><ul><li data-level="2" data-page="1"><a href="#sec-introduction">' in paged.to_html()
     assert "Results &amp; Discussion</a>" in paged.to_html()
 
 
@@ -174,11 +176,13 @@ def test_threads_converting_one_document_agree():
     assert results == [expected] * 18
 
 
-def test_no_table_of_contents_when_every_heading_is_too_deep():
+def test_a_lone_deep_heading_is_a_section():
+    # Levels run on from the title without a gap: a heading numbered three
+    # deep with nothing above it is a section (h2), listed in the contents.
     fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>",
              "F2": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>"}
-    pdf = quirelle.from_bytes(simple_pdf([text_page(["Overview"], font="F2") + "\n" + text_page([PROSE], top=700)],
-                                         fonts=fonts))
+    pdf = quirelle.from_bytes(simple_pdf([text_page(["1.1.1 Overview"], font="F2") + "\n" +
+                                          text_page([PROSE], top=700)], fonts=fonts))
     html = pdf.to_html()
-    assert "<h4><b>Overview</b></h4>" in html and "<nav>" not in html
-    assert pdf.toc() == []
+    assert "<h2><b>1.1.1 Overview</b></h2>" in html and "<nav>" in html
+    assert [(level, title) for level, title, _, _ in pdf.toc()] == [(2, "1.1.1 Overview")]

@@ -139,6 +139,47 @@ TEST(BlocksTest, HeadingsAndRunInHeadings) {
             "<p>Some text before</p><h2><b>Introduction</b></h2><p>After.</p>");
 }
 
+// Lines that share a baseline with their neighbour are pieces of a row: a
+// contents entry with its page number set apart, or the header cells of a
+// table that was not detected as one.
+TEST(BlocksTest, RowPiecesAreNoHeadings) {
+  TextLine entry = text("1.1. Page titles", 550, 63);
+  entry.x_end = 200;
+  EXPECT_EQ(render({line({bold("Contents")}, 580, 63, 15), entry,
+                    text("2", 550, 527)}),
+            "<h2><b>Contents</b></h2><p>1.1. Page titles</p><p>2</p>");
+  TextLine status = line({bold("Status")}, 600, 72);
+  status.x_end = 110;
+  TextLine meaning = line({bold("Meaning")}, 600, 200);
+  EXPECT_EQ(render({status, meaning, text("OK", 585, 72)}).find("<h"), std::string::npos);
+  // A heading alone on its baseline stays one.
+  EXPECT_EQ(render({line({bold("Method")}, 600), text("We did it.", 585)}),
+            "<h4><b>Method</b></h4><p>We did it.</p>");
+}
+
+// A bold label ("Warning.") opens a paragraph of its own and ends a list
+// item before it, but is no heading.
+TEST(BlocksTest, BoldLabelsStartParagraphs) {
+  EXPECT_EQ(render({text("Text of the page.", 700), line({bold("Warning."), plain(" Never open it.")}, 688)}),
+            "<p>Text of the page.</p><p><b>Warning.</b> Never open it.</p>");
+  EXPECT_EQ(render({text("\u2022 Dry fuel", 700), line({bold("Tip."), plain(" Light it early.")}, 688)}),
+            "<ul><li>Dry fuel</li></ul><p><b>Tip.</b> Light it early.</p>");
+}
+
+// A heading set over two lines is one heading; a word broken at the line
+// end is joined. A numbered heading or body text below stays apart.
+TEST(BlocksTest, HeadingOverTwoLines) {
+  EXPECT_EQ(render({line({bold("2 Experiment 1: household")}, 700, 72, 14), line({bold("size")}, 683, 72, 14),
+                    text("Body text.", 660)}),
+            "<h2><b>2 Experiment 1: household</b> <b>size</b></h2><p>Body text.</p>");
+  EXPECT_EQ(render({line({bold("3 Experiment 2: waning im-")}, 700, 72, 14), line({bold("munity")}, 683, 72, 14)}),
+            "<h2><b>3 Experiment 2: waning immunity</b></h2>");
+  EXPECT_EQ(render({line({bold("2 Methods")}, 700, 72, 14), line({bold("2.1 Sampling")}, 683, 72, 14)}),
+            "<h2><b>2 Methods</b></h2><h3><b>2.1 Sampling</b></h3>");
+  EXPECT_EQ(render({line({bold("Comparer avec la station")}, 700, 72, 14), text("officielle", 683)}),
+            "<h3><b>Comparer avec la station</b></h3><p>officielle</p>");
+}
+
 TEST(BlocksTest, BrokenWordsAreJoinedAndBlankLinesAddNothing) {
   EXPECT_EQ(render({text("an exam-", 700), text("  ", 688), text("ple of non-", 676), text("linear text", 664)}),
             "<p>an example of non-linear text</p>");
