@@ -42,25 +42,17 @@ constexpr float break_gap_slack = 0.5f;
 // (compared with >=) and less than 1.6 body sizes below the previous one (<).
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
+// An item more than 1.2 body sizes right of its list's first item (compared
+// with >) is nested in the item before it; one more than 5 body sizes right
+// (>) starts the next column, not a nested list.
+constexpr float nest_em = 1.2f;
+constexpr float max_nest_em = 5.0f;
 
-bool is_item_bullet(char32_t c) {
-  return c == 0x2013 || c == 0x2022 || c == 0x2023 || c == 0x2212 || c == 0x25AA || c == 0x25E6 || c == 0x0085 ||
-         c == 0x0095 || c == 0x00B7 || c == '*';
-}
-
-// The item's text without its bullet or number.
+// The item's text without its bullet or label.
 std::string_view item_text(std::string_view text) {
   text = trim_leading_whitespace(text);
-  while (!text.empty()) {
-    size_t i = 0;
-    if (!is_item_bullet(next_code_point(text, i))) break;
-    text.remove_prefix(i);
-  }
-  text = trim_leading_whitespace(text);
-  size_t digits = 0;
-  while (digits < text.size() && is_ascii_digit(text[digits])) ++digits;
-  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')'))
-    text = trim_leading_whitespace(text.substr(digits + 1));
+  while (const size_t n = bullet_length(text)) text = trim_leading_whitespace(text.substr(n));
+  if (const auto label = item_label(text)) text = text.substr(label->length);
   return trim_whitespace(text);
 }
 
@@ -79,7 +71,8 @@ class Assembler {
       texts_.push_back(line_text(line));
       // A marker with nothing after it ("5." left over from "Table 3-5.")
       // is text, not an empty item that would drop it.
-      const ListMarker marker = list_marker(texts_.back());
+      // A small shape drawn left of the line is its bullet.
+      const ListMarker marker = line.shape_bullet ? ListMarker::bullet : list_marker(texts_.back());
       markers_.push_back(item_text(texts_.back()).empty() ? ListMarker::none : marker);
     }
     headings_.resize(lines.size());
@@ -114,8 +107,16 @@ class Assembler {
     }
     return headings_[i];
   }
-  bool guarded(size_t i) const { return in_numbered_list(facts_, i) || list_after_colon(facts_, i); }
+  bool guarded(size_t i) const {
+    return in_numbered_list(facts_, i) || list_after_colon(facts_, i) || next_to_item(facts_, i);
+  }
   bool blank(size_t i) const { return is_whitespace_only(texts_[i]); }
+  // "[3] A. Author, Title (1999)": a reference list is a list, years and
+  // initials included.
+  bool reference_item(size_t i) const {
+    const auto label = item_label(trim_leading_whitespace(texts_[i]));
+    return label && label->bracketed;
+  }
 
   void flush() {
     const std::string_view text = trim_whitespace(pending_);
@@ -160,7 +161,8 @@ class Assembler {
       if (const auto& match = heading(i)) return heading_at(i, *match);
     }
     const std::string& text = texts_[i];
-    if (markers_[i] != ListMarker::none && !contains_year(text) && count_initials(text) < 2) return list_at(i);
+    if (markers_[i] != ListMarker::none && (reference_item(i) || (!contains_year(text) && count_initials(text) < 2)))
+      return list_at(i);
     if (lines_[i].is_mono && !blank(i)) return code_at(i);
     return group_at(i);
   }
@@ -253,13 +255,38 @@ class Assembler {
     return end;
   }
 
+  // Items further right than the item that opened their level by more than
+  // nest_em body sizes open a list inside it; items left of a level's start
+  // by more than half that close it.
   size_t list_at(size_t i) {
     flush();
-    const std::string tag = markers_[i] == ListMarker::bullet ? "ul" : "ol";
-    out_ += "<" + tag + (lines_[i].rtl ? " dir=\"rtl\">" : ">");
+    struct Level {
+      float x0;
+      const char* tag;
+    };
+    std::vector<Level> levels;
+    auto open = [&](size_t j) {
+      levels.push_back({lines_[j].x0, markers_[j] == ListMarker::bullet ? "ul" : "ol"});
+      out_ += "<" + std::string(levels.back().tag) + (lines_[j].rtl ? " dir=\"rtl\">" : ">");
+    };
+    auto close = [&] {
+      out_ += "</li></" + std::string(levels.back().tag) + ">";
+      levels.pop_back();
+    };
+    open(i);
     size_t j = i;
     while (j < lines_.size()) {
-      if (j > i && (markers_[j] == ListMarker::none || (!guarded(j) && heading(j)))) break;
+      if (j > i) {
+        if (markers_[j] == ListMarker::none || (!guarded(j) && heading(j))) break;
+        const float x = lines_[j].x0;
+        const bool below = lines_[j].y < lines_[j - 1].y;
+        if (below && x > levels.back().x0 + nest_em * body_ && x <= levels.back().x0 + max_nest_em * body_) {
+          open(j);
+        } else {
+          while (levels.size() > 1 && x < levels.back().x0 - nest_em * body_ / 2) close();
+          out_ += "</li>";
+        }
+      }
       const TextLine& item = lines_[j];
       std::string text(item_text(texts_[j]));
       size_t prev = j++;
@@ -271,9 +298,9 @@ class Assembler {
         text += trim_whitespace(texts_[j]);
         prev = j++;
       }
-      out_ += "<li>" + escape_html(trim_whitespace(text)) + "</li>";
+      out_ += "<li>" + escape_html(trim_whitespace(text));
     }
-    out_ += "</" + tag + ">";
+    while (!levels.empty()) close();
     return j;
   }
 };

@@ -17,6 +17,7 @@
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
+#include "html/page/shape_bullets.h"
 #include "html/page/turned_text.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
@@ -45,6 +46,7 @@ struct PageMedia {
   std::vector<FigureRegion> figures;
   float page_width = default_page_width_pt;
   PageRules rules;  // the ruling lines of the paths, for the tables
+  std::vector<BulletShape> bullets;  // small shapes that may be list bullets
 };
 
 // A caption_line is a line a caption took: it writes nothing (its caption
@@ -113,6 +115,7 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   start.ctm = item.turn;
   collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
   media.rules = rules_from_paths(paths);
+  media.bullets = bullet_shapes(paths);
   media.figures = select_figures(std::move(paths), text_marks(item.spans));
   // A page turned a quarter round is read across its height.
   const bool quarter_turn = item.turn[0] == 0;
@@ -210,6 +213,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   auto links = context.links_by_page.find(item.page_number);
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
+  mark_shape_bullets(lines, media.bullets);
   if (index == 0) write_title(lines, body, html);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });

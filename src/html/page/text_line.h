@@ -29,6 +29,7 @@ struct TextLine {
   float size = 0;             // largest span size
   bool is_mono = false;       // at least half of the characters are monospaced
   bool rtl = false;           // reads from its right end (Hebrew, Arabic, ...)
+  bool shape_bullet = false;  // a small painted shape left of x0 is its bullet
 };
 
 // The line's text: its run texts, in order, without separators.

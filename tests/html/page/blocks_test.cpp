@@ -160,6 +160,19 @@ TEST(BlocksListTest, ListMarkers) {
       {"7.", ListMarker::numbered},                 {"123. item", ListMarker::none},
       {"3.14 is pi", ListMarker::none},             {"a. item", ListMarker::none},
       {"", ListMarker::none},                       {"   ", ListMarker::none},
+      // Dingbats, geometric shapes, symbol-font private-use codes and the C1
+      // controls of unmapped bullet glyphs.
+      {"\u2713 checked", ListMarker::bullet},       {"\u27A2 arrow", ListMarker::bullet},
+      {"\u2756 diamonds", ListMarker::bullet},      {"\u25A0 square", ListMarker::bullet},
+      {"\uF0B7 symbol font", ListMarker::bullet},   {"\u0088 type 3 glyph", ListMarker::bullet},
+      {"\u2192 an arrow in text", ListMarker::none},
+      // Letters, roman numerals and brackets.
+      {"a) first", ListMarker::numbered},           {"(b) second", ListMarker::numbered},
+      {"(iii) third", ListMarker::numbered},        {"iv) fourth", ListMarker::numbered},
+      {"[12] A. Author, Title", ListMarker::numbered}, {"(2) two", ListMarker::numbered},
+      {"[a] letter", ListMarker::none},             {"(see) below", ListMarker::none},
+      {"ab) two letters", ListMarker::none},        {"(1998) a year", ListMarker::none},
+      {"(b)nothing after", ListMarker::none},
   };
   for (const Case& c : cases) EXPECT_EQ(list_marker(c.text), c.expected) << c.text;
 }
@@ -171,6 +184,48 @@ TEST(BlocksListTest, ItemNumbers) {
   EXPECT_EQ(item_number("3.14"), std::nullopt);
   EXPECT_EQ(item_number(" 1. x"), std::nullopt);
   EXPECT_EQ(item_number("100. x"), std::nullopt);
+  EXPECT_EQ(item_number("[3] x"), 3);
+  EXPECT_EQ(item_number("(c) x"), 3);
+  EXPECT_EQ(item_number("(iv) x"), 4);
+}
+
+TEST(BlocksListTest, ItemsOfEveryKindBecomeLists) {
+  TextLine shaped = text("Painted bullet item", 700, 90);
+  shaped.shape_bullet = true;
+  TextLine second = text("Second painted item", 688, 90);
+  second.shape_bullet = true;
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"shape bullets", {shaped, second}, "<ul><li>Painted bullet item</li><li>Second painted item</li></ul>"},
+      {"dingbat bullets",
+       {text("\u2713 Bring water", 700), text("\u2713 Bring a map", 688)},
+       "<ul><li>Bring water</li><li>Bring a map</li></ul>"},
+      {"letters",
+       {text("Choose:", 712), text("a) the first way", 700), text("b) the second way", 688)},
+       "<p>Choose:</p><ol><li>the first way</li><li>the second way</li></ol>"},
+      // A reference list keeps its years and initials.
+      {"references",
+       {text("[1] R. de Dear and G. Brager, A model, 1998.", 700), text("continued here.", 688, 85),
+        text("[2] S. Teli and P. James, Comfort, 2012.", 676)},
+       "<ol><li>R. de Dear and G. Brager, A model, 1998. continued here.</li>"
+       "<li>S. Teli and P. James, Comfort, 2012.</li></ol>"},
+      {"nested by indent",
+       {text("\u2022 Outer one", 700), text("\u25E6 Inner one", 688, 90), text("\u25E6 Inner two", 676, 90),
+        text("\u2022 Outer two", 664)},
+       "<ul><li>Outer one<ul><li>Inner one</li><li>Inner two</li></ul></li><li>Outer two</li></ul>"},
+      {"two levels deep, closed at the end",
+       {text("Steps:", 712), text("1. Step one", 700), text("a) detail", 688, 90), text("\u2022 finer", 676, 108)},
+       "<p>Steps:</p><ol><li>Step one<ol><li>detail<ul><li>finer</li></ul></li></ol></li></ol>"},
+      // The top of the next column is not a nested list.
+      {"next column",
+       {text("\u2022 Left item", 200), text("\u2022 Right item", 700, 320)},
+       "<ul><li>Left item</li><li>Right item</li></ul>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(c.lines), c.expected) << c.name;
 }
 
 TEST(BlocksListTest, Guards) {

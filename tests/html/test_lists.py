@@ -1,0 +1,78 @@
+"""Lists, code and page furniture as the whole conversion writes them: bullets
+painted as shapes, items continued over a page break, listings that keep their
+indentation, footers whose page number changes and paragraphs the layout
+repeats."""
+
+import re
+
+import pytest
+
+import quirelle
+from pdf_writer import pdf_string, simple_pdf
+
+ITEMS = ["Set up the lathe before turning", "Sharpen the gouges on the grinder", "Sand and finish with oil"]
+
+
+def show(lines, x=90, top=700, size=11, leading=15, font="F1"):
+    ops = ["0 g BT /{} {} Tf".format(font, size)]
+    for i, line in enumerate(lines):
+        ops.append("1 0 0 1 {} {} Tm {} Tj".format(x, top - i * leading, pdf_string(line)))
+    return "\n".join(ops + ["ET"])
+
+
+def disc(x, y, r=2):
+    """A filled circle of radius r centred on (x, y), drawn as four curves."""
+    k = 0.552 * r
+    return ("{x0} {y} m {x0} {ya} {xb} {y1} {x} {y1} c {xc} {y1} {x1} {ya} {x1} {y} c "
+            "{x1} {yb} {xc} {y0} {x} {y0} c {xb} {y0} {x0} {yb} {x0} {y} c f\n").format(
+        x=x, y=y, x0=x - r, x1=x + r, y0=y - r, y1=y + r, xb=x - k, xc=x + k, ya=y + k, yb=y - k)
+
+
+def items_of(html):
+    return [re.sub(r"<[^>]+>", "", li).strip() for li in re.findall(r"<li>(.*?)</li>", html)]
+
+
+def to_html(pages, **kwargs):
+    """The pages converted, the first under a title of its own so that no
+    line of the fixture is taken for the document's title."""
+    title = "0 g BT /F1 20 Tf 1 0 0 1 72 760 Tm (Course Notes) Tj ET\n"
+    return quirelle.from_bytes(simple_pdf([title + pages[0]] + pages[1:], **kwargs)).to_html()
+
+
+@pytest.mark.parametrize("shape", [
+    lambda y: disc(80, y + 4),                 # Chromium's disc
+    lambda y: "78 {} 4 4 re f\n".format(y + 2),  # a filled square
+    lambda y: "0.5 w {}".format(disc(80, y + 4).replace(" c f\n", " c S\n")),  # a stroked circle
+])
+def test_bullets_painted_as_shapes_make_a_list(shape):
+    intro = show(["What you will learn in this course"], x=72, top=730)
+    bullets = "".join(shape(700 - 15 * i) for i in range(3))
+    html = to_html([intro + "\n" + bullets + show(ITEMS)])
+    assert "<ul>" in html
+    assert items_of(html) == ITEMS
+
+
+def test_a_dot_inside_a_line_is_no_bullet():
+    # The shape stands between words of one line, not before its start.
+    text = show(["Prices fall", "and rise again"], x=72) + "\n" + show(["as the market turns"], x=142)
+    html = to_html([text + "\n" + disc(136, 704)])
+    assert "<li>" not in html
+
+
+def test_numbered_items_continue_over_a_page_break():
+    first = show(["Follow these steps:", "1. Mount the controller on a wall", "2. Connect the battery cables"],
+                 x=72, top=120)
+    second = show(["3. Connect the solar array", "4. Connect the load last", "", "Then switch it on."],
+                  x=72, top=740)
+    html = to_html([first, second])
+    assert items_of(html) == ["Mount the controller on a wall", "Connect the battery cables",
+                              "Connect the solar array", "Connect the load last"]
+    assert html.count("<ol>") == 1
+
+
+def test_nested_items_by_indent():
+    outer = show(["\x95 Battery types supported", "\x95 Interfaces"], x=72, top=700, leading=45)
+    inner = show(["\x95 flooded and sealed lead-acid", "\x95 lithium iron phosphate"], x=100, top=685)
+    html = to_html([outer + "\n" + inner])
+    assert re.search(r"<li>Battery types supported<ul><li>flooded and sealed lead-acid</li>"
+                     r"<li>lithium iron phosphate</li></ul></li><li>Interfaces</li>", html), html
