@@ -42,6 +42,9 @@ constexpr float break_gap_slack = 0.5f;
 // (compared with >=) and less than 1.6 body sizes below the previous one (<).
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
+// Items are set in the body size: more than 1.2 body sizes (>) is a
+// title's size.
+constexpr float large_item_ratio = 1.2f;
 // An item more than 1.2 body sizes right of its list's first item (compared
 // with >) is nested in the item before it; one more than 5 body sizes right
 // (>) starts the next column, not a nested list.
@@ -107,10 +110,18 @@ class Assembler {
     }
     return headings_[i];
   }
+  // A line with a bullet in the body's size (a larger one is an ornament of
+  // a title), or one of a numbered list, is an item, never a heading.
   bool guarded(size_t i) const {
-    return in_numbered_list(facts_, i) || list_after_colon(facts_, i) || next_to_item(facts_, i);
+    return (markers_[i] == ListMarker::bullet && lines_[i].size <= large_item_ratio * body_) || in_numbered_list(facts_, i) || list_after_colon(facts_, i) ||
+           next_to_item(facts_, i);
   }
   bool blank(size_t i) const { return is_whitespace_only(texts_[i]); }
+  // A numbered line in a font larger than the body's that no list guard
+  // holds is a section title the heading rules turned down, not an item.
+  bool lone_large_number(size_t i) {
+    return markers_[i] == ListMarker::numbered && lines_[i].size > large_item_ratio * body_ && !guarded(i);
+  }
   // "[3] A. Author, Title (1999)": a reference list is a list, years and
   // initials included.
   bool reference_item(size_t i) const {
@@ -161,7 +172,8 @@ class Assembler {
       if (const auto& match = heading(i)) return heading_at(i, *match);
     }
     const std::string& text = texts_[i];
-    if (markers_[i] != ListMarker::none && (reference_item(i) || (!contains_year(text) && count_initials(text) < 2)))
+    if (markers_[i] != ListMarker::none && (reference_item(i) || (!contains_year(text) && count_initials(text) < 2)) &&
+        !lone_large_number(i))
       return list_at(i);
     if (lines_[i].is_mono && !blank(i)) return code_at(i);
     return group_at(i);

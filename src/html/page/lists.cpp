@@ -30,6 +30,8 @@ constexpr size_t min_dash_item_letters = 6;
 // of each other (<=) and the second is less than 2 sizes below the first (<).
 constexpr float same_start_em = 0.3f;
 constexpr float max_item_step_em = 2.0f;
+// Sizes of items of one list differ by at most 10% (<=).
+constexpr float max_item_size_change = 0.1f;
 constexpr int max_item_number = 99;  // two digits, or a letter or roman numeral
 
 // Characters that only ever start a line as a bullet: the bullets of
@@ -76,6 +78,10 @@ bool colon_or_bold(const TextLine& line, std::string_view text) {
     if (next_code_point(text, i) == ':') return true;
   return std::any_of(line.runs.begin(), line.runs.end(),
                      [](const TextRun& r) { return r.bold && !is_whitespace_only(r.text); });
+}
+
+bool same_size(const ListFacts& a, const ListFacts& b) {
+  return std::fabs(a.size - b.size) <= max_item_size_change * std::max(a.size, b.size);
 }
 
 }  // namespace
@@ -145,8 +151,11 @@ bool in_numbered_list(const std::vector<ListFacts>& facts, size_t i) {
   std::bitset<max_item_number + 2> present;
   const size_t begin = i >= numbered_list_before ? i - numbered_list_before : 0;
   const size_t end = std::min(facts.size(), i + numbered_list_after);
+  // Items of one list share their size: a larger "2. Methods" above a list
+  // of steps is a heading, not one of them.
   for (size_t j = begin; j < end; ++j)
-    if (facts[j].number && !facts[j].colon_or_bold) present.set(size_t(*facts[j].number));
+    if (facts[j].number && !facts[j].colon_or_bold && same_size(facts[i], facts[j]))
+      present.set(size_t(*facts[j].number));
   size_t run = 1;
   for (int m = *n - 1; m >= 0 && present.test(size_t(m)); --m) ++run;
   for (int m = *n + 1; m <= max_item_number && present.test(size_t(m)); ++m) ++run;
@@ -174,7 +183,7 @@ bool next_to_item(const std::vector<ListFacts>& facts, size_t i) {
   auto follows = [&](size_t a, size_t b) {  // line b is the item after line a
     const ListFacts &first = facts[a], &second = facts[b];
     return first.number && second.number && *second.number == *first.number + 1 && !first.colon_or_bold &&
-           !second.colon_or_bold && std::fabs(first.x0 - second.x0) <= same_start_em * first.size &&
+           !second.colon_or_bold && same_size(first, second) && std::fabs(first.x0 - second.x0) <= same_start_em * first.size &&
            first.y > second.y && first.y - second.y < max_item_step_em * first.size;
   };
   return (i > 0 && follows(i - 1, i)) || (i + 1 < facts.size() && follows(i, i + 1));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "html/page/blocks.h"
+#include "html/page/list_facts.h"
 
 namespace quirelle {
 namespace {
@@ -201,6 +202,9 @@ TEST(BlocksListTest, ItemsOfEveryKindBecomeLists) {
   };
   const std::vector<Case> cases = {
       {"shape bullets", {shaped, second}, "<ul><li>Painted bullet item</li><li>Second painted item</li></ul>"},
+      // Bold and short, but after a bullet: an item, not a heading.
+      {"bold item", {line({plain("\u2022 "), bold("Important dates")}, 700), text("\u2022 More dates", 688)},
+       "<ul><li>Important dates</li><li>More dates</li></ul>"},
       {"dingbat bullets",
        {text("\u2713 Bring water", 700), text("\u2713 Bring a map", 688)},
        "<ul><li>Bring water</li><li>Bring a map</li></ul>"},
@@ -245,6 +249,42 @@ TEST(BlocksListTest, Guards) {
   EXPECT_FALSE(list_after_colon(colon, 2));
   colon[0] = text("Steps", 710);
   EXPECT_FALSE(list_after_colon(colon, 4));
+
+  // A larger numbered line over a list of steps is not one of them.
+  const std::vector<TextLine> headed = {text("2. Methods", 720, 72, 16), text("1. One", 700), text("2. Two", 690),
+                                        text("3. Three", 680)};
+  EXPECT_FALSE(in_numbered_list(headed, 0));
+  EXPECT_TRUE(in_numbered_list(headed, 2));
+}
+
+TEST(BlocksListTest, NeighbouringItemsContinueAList) {
+  // "3." and "4." at the top of a page: too few numbers for a run, but two
+  // items of one list, not two headings.
+  const auto facts = [](const std::vector<TextLine>& lines) { return list_facts(lines); };
+  const std::vector<TextLine> items = {text("3. Connect the array", 700), text("4. Connect the load", 688),
+                                       text("Then switch on.", 660)};
+  EXPECT_TRUE(next_to_item(facts(items), 0));
+  EXPECT_TRUE(next_to_item(facts(items), 1));
+  EXPECT_EQ(render(items), "<ol><li>Connect the array</li><li>Connect the load</li></ol><p>Then switch on.</p>");
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+  };
+  const std::vector<Case> apart = {
+      {"far apart", {text("3. Results", 700), text("4. Discussion", 640)}},
+      {"not consecutive", {text("3. Results", 700), text("5. Discussion", 688)}},
+      {"different starts", {text("3. Results", 700), text("4. Discussion", 688, 120)}},
+      {"different sizes", {text("3. Results", 700, 72, 14), text("4. Discussion", 686)}},
+  };
+  for (const Case& c : apart) EXPECT_FALSE(next_to_item(facts(c.lines), 0)) << c.name;
+}
+
+TEST(BlocksListTest, ALoneLargeNumberedLineIsNoItem) {
+  // Set larger than the body, with no list around it: a section title.
+  EXPECT_EQ(render({text("1. Headings, titles and links", 700, 72, 15), text("Keep headings short.", 680)}),
+            "<p>1. Headings, titles and links Keep headings short.</p>");
+  EXPECT_EQ(render({text("1. Headings, titles and links", 700), text("Keep headings short.", 680)}),
+            "<ol><li>Headings, titles and links</li></ol><p>Keep headings short.</p>");
 }
 
 }  // namespace
