@@ -76,3 +76,21 @@ def test_nested_items_by_indent():
     html = to_html([outer + "\n" + inner])
     assert re.search(r"<li>Battery types supported<ul><li>flooded and sealed lead-acid</li>"
                      r"<li>lithium iron phosphate</li></ul></li><li>Interfaces</li>", html), html
+
+
+COURIER = ("<< /Type /Font /Subtype /Type1 /BaseFont /Courier /FirstChar 32 /LastChar 126 /Widths [{}] >>"
+           .format(" ".join(["600"] * 95)))
+HELVETICA = "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"
+
+
+def test_a_listing_keeps_its_indentation_and_stays_apart_from_the_text_before():
+    # Courier advances 0.6 em: 6 points at size 10, so 24 points are four spaces.
+    listing = [(72, "def liveness(blocks):"), (96, "changed = True"), (96, "while changed:"),
+               (120, "changed = step(blocks)"), (96, "return blocks")]
+    code = "0 g BT /F2 10 Tf\n" + "".join("1 0 0 1 {} {} Tm {} Tj\n".format(x, 640 - 12 * i, pdf_string(t))
+                                         for i, (x, t) in enumerate(listing)) + "ET\n"
+    text = show(["The analysis runs until nothing changes, as follows"], x=72, top=654, size=10, leading=12)
+    html = to_html([text + "\n" + code], fonts={"F1": HELVETICA, "F2": COURIER})
+    assert "<p>The analysis runs until nothing changes, as follows</p><pre><code>" in html
+    assert ("def liveness(blocks):\n    changed = True\n    while changed:\n        changed = step(blocks)\n"
+            "    return blocks\n</code></pre>") in html

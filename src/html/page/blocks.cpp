@@ -1,6 +1,7 @@
 #include "html/page/blocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <vector>
 
@@ -42,6 +43,10 @@ constexpr float break_gap_slack = 0.5f;
 // (compared with >=) and less than 1.6 body sizes below the previous one (<).
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
+// Code indentation: lines of at least 4 characters measure the advance, and
+// no line is indented by more than 80 spaces.
+constexpr size_t min_advance_chars = 4;
+constexpr size_t max_code_indent = 80;
 // Items are set in the body size: more than 1.2 body sizes (>) is a
 // title's size.
 constexpr float large_item_ratio = 1.2f;
@@ -64,6 +69,34 @@ bool footnote_start(std::string_view rest) {
   if (rest.empty()) return true;
   const char32_t c = first_code_point(rest);
   return is_letter(c) || c == 0x201C || c == '"' || c == '\'';
+}
+
+// The indentation of each line of a code block, in spaces, that its text
+// does not hold: its start's distance from the block's left edge over the
+// font's advance, which is the median over the block's lines of their width
+// per character. Producers that write the spaces start every line at the
+// edge and keep them in the text.
+std::vector<size_t> code_indents(std::span<const TextLine> lines, std::span<const std::string> texts) {
+  std::vector<size_t> indents(lines.size(), 0);
+  std::vector<float> advances;
+  float left = std::numeric_limits<float>::infinity();
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view text = trim_whitespace(texts[k]);
+    if (text.empty()) continue;
+    left = std::min(left, lines[k].x0);
+    size_t chars = 0;
+    for (size_t b = 0; b < text.size(); next_code_point(text, b)) ++chars;
+    if (chars >= min_advance_chars) advances.push_back((lines[k].x_end - lines[k].x0) / float(chars));
+  }
+  if (advances.empty()) return indents;
+  std::nth_element(advances.begin(), advances.begin() + long(advances.size() / 2), advances.end());
+  const float advance = advances[advances.size() / 2];
+  if (!(advance > 0)) return indents;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const float columns = std::round((lines[k].x0 - left) / advance);
+    if (columns > 0 && !is_whitespace_only(texts[k])) indents[k] = std::min(size_t(columns), max_code_indent);
+  }
+  return indents;
 }
 
 class Assembler {
@@ -218,15 +251,17 @@ class Assembler {
   // list item, even when its text looks like one but holds a year or initials.
   size_t code_at(size_t i) {
     flush();
+    size_t end = i + 1;
+    while (end < lines_.size() && lines_[end].is_mono && markers_[end] == ListMarker::none) ++end;
+    const std::vector<size_t> indents = code_indents(lines_.subspan(i, end - i), std::span(texts_).subspan(i, end - i));
     out_ += "<pre><code>";
-    size_t j = i;
-    do {
+    for (size_t j = i; j < end; ++j) {
+      out_.append(indents[j - i], ' ');
       out_ += escape_html(texts_[j]);
       out_ += '\n';
-      ++j;
-    } while (j < lines_.size() && lines_[j].is_mono && markers_[j] == ListMarker::none);
+    }
     out_ += "</code></pre>";
-    return j;
+    return end;
   }
 
   size_t group_at(size_t i) {

@@ -86,6 +86,22 @@ TEST(BlocksTest, MonospacedLinesFormOneCodeBlock) {
             "<ul><li>item after the code</li></ul>");
 }
 
+TEST(BlocksTest, CodeKeepsTheIndentationOfItsLinePositions) {
+  // Lines placed by position, 6 points per character: each indent of 24
+  // points is four spaces.
+  auto placed = [](std::string t, float y, float x0) {
+    TextLine l = mono(t, y, x0);
+    l.x_end = x0 + 6 * float(t.size());
+    return l;
+  };
+  EXPECT_EQ(render({placed("def f(xs):", 700, 72), placed("for x in xs:", 688, 96), placed("print(x)", 676, 120),
+                    placed("return xs", 664, 96.4f), placed("", 652, 72), placed("f([])", 640, 72)}),
+            "<pre><code>def f(xs):\n    for x in xs:\n        print(x)\n    return xs\n\nf([])\n</code></pre>");
+  // The block's left edge is its leftmost line, wherever the first starts.
+  EXPECT_EQ(render({placed("inner", 700, 84), placed("outer", 688, 72)}),
+            "<pre><code>  inner\nouter\n</code></pre>");
+}
+
 TEST(BlocksTest, MonospacedItemLookalikeWithAYearStaysCode) {
   // Not a list item (it holds a year) and monospaced: it opens the code block
   // itself, so nothing is lost and no block is empty.
