@@ -94,3 +94,30 @@ def test_a_listing_keeps_its_indentation_and_stays_apart_from_the_text_before():
     assert "<p>The analysis runs until nothing changes, as follows</p><pre><code>" in html
     assert ("def liveness(blocks):\n    changed = True\n    while changed:\n        changed = step(blocks)\n"
             "    return blocks\n</code></pre>") in html
+
+
+def test_running_footers_go_also_when_their_page_number_changes_and_inside_a_paragraph():
+    words = "the plan sets out how people walk and cycle across the town every day of the year".split()
+    pages = []
+    for n in range(1, 5):
+        body = ["{} {} sentence {} of page {}".format(words[(n + i) % 17], " ".join(words[:8]), i, n)
+                for i in range(30)]
+        header = show(["Plan directeur de transport actif"], x=72, top=745, size=9)
+        footer = show(["Rapport final_2021 \xb7 page {}".format(n)], x=72, top=40, size=9)
+        pages.append(header + "\n" + show(body, x=72, top=730, size=10, leading=12) + "\n" + footer)
+    html = to_html(pages)
+    assert "Rapport final" not in html
+    assert "Plan directeur" not in html
+    # Body lines stay, also those that differ only in their numbers but
+    # stand at different heights.
+    for n in range(1, 5):
+        for i in range(30):
+            assert html.count("sentence {} of page {}<".format(i, n)) + html.count(
+                "sentence {} of page {} ".format(i, n)) == 1, (i, n)
+
+
+def test_a_line_on_two_pages_only_is_no_running_footer():
+    pages = [show(["Body text of page {} that goes on".format(n), "Note kept on this page"], top=400)
+             for n in (1, 2)]
+    html = to_html(pages)
+    assert html.count("Note kept on this page") == 2

@@ -18,6 +18,7 @@
 #include "html/document/links.h"
 #include "html/document/outline.h"
 #include "html/document/repair_passes.h"
+#include "html/page/running_lines.h"
 #include "html/page/render_page.h"
 #include "text/page_spans.h"
 #include "text/page_turn.h"
@@ -124,6 +125,9 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.images = settings.images;
   context.source = source;
   context.streams = streams;
+  std::vector<const std::vector<Span>*> page_spans;
+  for (const PageItem& item : items) page_spans.push_back(&item.spans);
+  context.running_keys = running_keys(page_spans);
   return context;
 }
 

@@ -335,17 +335,19 @@ class Assembler {
         }
       }
       const TextLine& item = lines_[j];
-      std::string text(item_text(texts_[j]));
+      // Plain escaped text; a word broken at a line end is joined as in
+      // paragraphs.
+      std::string html = escape_html(item_text(texts_[j]));
       size_t prev = j++;
       while (j < lines_.size() && markers_[j] == ListMarker::none && !lines_[j].is_mono && !heading(j) &&
              lines_[j].x0 >= item.x0 - item_outdent_em * body_ &&
              lines_[j].y <= lines_[prev].y + max_rise_em * body_ &&
              lines_[prev].y - lines_[j].y < item_max_drop_em * body_) {
-        text += ' ';
-        text += trim_whitespace(texts_[j]);
+        if (const std::string_view next = trim_whitespace(texts_[j]); !next.empty())
+          append_line_html(html, escape_html(next));
         prev = j++;
       }
-      out_ += "<li>" + escape_html(trim_whitespace(text));
+      out_ += "<li>" + std::string(trim_whitespace(html));
     }
     while (!levels.empty()) close();
     return j;

@@ -17,6 +17,7 @@
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
+#include "html/page/running_lines.h"
 #include "html/page/shape_bullets.h"
 #include "html/page/turned_text.h"
 #include "img/collect_images.h"
@@ -213,6 +214,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   auto links = context.links_by_page.find(item.page_number);
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second));
+  remove_running_lines(lines, context.running_keys, body);
   mark_shape_bullets(lines, media.bullets);
   if (index == 0) write_title(lines, body, html);
 

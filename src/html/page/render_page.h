@@ -9,6 +9,7 @@
 #include <map>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "document/access.h"
@@ -42,6 +43,8 @@ struct RenderContext {
   std::string_view source;  // the complete file
   float title_size = 10;
   StreamCache* streams = nullptr;  // decoded streams shared by the pages
+  // Running headers and footers of the document (running_lines.h).
+  std::unordered_set<std::string> running_keys;
 };
 
 struct PageResult {

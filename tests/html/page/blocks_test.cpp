@@ -221,6 +221,9 @@ TEST(BlocksListTest, ItemsOfEveryKindBecomeLists) {
       // Bold and short, but after a bullet: an item, not a heading.
       {"bold item", {line({plain("\u2022 "), bold("Important dates")}, 700), text("\u2022 More dates", 688)},
        "<ul><li>Important dates</li><li>More dates</li></ul>"},
+      {"broken word",
+       {text("\u2022 the annual gen-", 700), text("eral meeting", 688, 80)},
+       "<ul><li>the annual general meeting</li></ul>"},
       {"dingbat bullets",
        {text("\u2713 Bring water", 700), text("\u2713 Bring a map", 688)},
        "<ul><li>Bring water</li><li>Bring a map</li></ul>"},
