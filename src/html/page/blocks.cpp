@@ -47,6 +47,8 @@ constexpr float item_max_drop_em = 1.6f;
 // no line is indented by more than 80 spaces.
 constexpr size_t min_advance_chars = 4;
 constexpr size_t max_code_indent = 80;
+constexpr float blank_step_ratio = 1.5f;
+constexpr size_t max_code_blanks = 3;
 // Items are set in the body size: more than 1.2 body sizes (>) is a
 // title's size.
 constexpr float large_item_ratio = 1.2f;
@@ -97,6 +99,26 @@ std::vector<size_t> code_indents(std::span<const TextLine> lines, std::span<cons
     if (columns > 0 && !is_whitespace_only(texts[k])) indents[k] = std::min(size_t(columns), max_code_indent);
   }
   return indents;
+}
+
+// The empty lines before each line of a code block that the page shows as
+// space: a step down more than 1.5 times the block's median line step
+// holds round(step / median) - 1 of them, at most 3.
+std::vector<size_t> code_blank_lines(std::span<const TextLine> lines) {
+  std::vector<size_t> blanks(lines.size(), 0);
+  std::vector<float> steps;
+  for (size_t k = 1; k < lines.size(); ++k)
+    if (const float step = lines[k - 1].y - lines[k].y; step > 0) steps.push_back(step);
+  if (steps.empty()) return blanks;
+  // The lower median: of two steps, the smaller is the line step.
+  std::nth_element(steps.begin(), steps.begin() + long((steps.size() - 1) / 2), steps.end());
+  const float median = steps[(steps.size() - 1) / 2];
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const float step = lines[k - 1].y - lines[k].y;
+    if (step > blank_step_ratio * median)
+      blanks[k] = std::min(size_t(std::lround(step / median)) - 1, max_code_blanks);
+  }
+  return blanks;
 }
 
 class Assembler {
@@ -254,8 +276,10 @@ class Assembler {
     size_t end = i + 1;
     while (end < lines_.size() && lines_[end].is_mono && markers_[end] == ListMarker::none) ++end;
     const std::vector<size_t> indents = code_indents(lines_.subspan(i, end - i), std::span(texts_).subspan(i, end - i));
+    const std::vector<size_t> blanks = code_blank_lines(lines_.subspan(i, end - i));
     out_ += "<pre><code>";
     for (size_t j = i; j < end; ++j) {
+      out_.append(blanks[j - i], '\n');
       out_.append(indents[j - i], ' ');
       out_ += escape_html(texts_[j]);
       out_ += '\n';

@@ -19,14 +19,15 @@ namespace quirelle {
 // spaces or punctuation, so that "Page 3 of 12" and "Page 4 of 12" agree.
 std::string running_key(std::string_view text);
 
-// The keys (with the height of their baseline) of the text pieces in the
-// top or bottom band of at least 3 pages and of at least a tenth of them.
-// `pages` holds each page's spans.
+// The keys (with the height of their baseline) of the text pieces that
+// stand apart from the body at the top or bottom of at least 3 pages and of
+// at least a tenth of them. `pages` holds each page's spans.
 std::unordered_set<std::string> running_keys(const std::vector<const std::vector<Span>*>& pages);
 
-// Removes the lines in the page's top or bottom band whose key and height
-// are in `keys`,
-// unless they are set larger than the body (a title page's title).
+// Removes the lines standing apart at the page's top or bottom whose key and
+// height are in `keys`,
+// unless they are set larger than the body (a title page's title) or are
+// headings.
 void remove_running_lines(std::vector<TextLine>& lines, const std::unordered_set<std::string>& keys,
                           float body_size);
 

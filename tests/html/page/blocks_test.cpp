@@ -97,6 +97,9 @@ TEST(BlocksTest, CodeKeepsTheIndentationOfItsLinePositions) {
   EXPECT_EQ(render({placed("def f(xs):", 700, 72), placed("for x in xs:", 688, 96), placed("print(x)", 676, 120),
                     placed("return xs", 664, 96.4f), placed("", 652, 72), placed("f([])", 640, 72)}),
             "<pre><code>def f(xs):\n    for x in xs:\n        print(x)\n    return xs\n\nf([])\n</code></pre>");
+  // A step of two lines down shows an empty line.
+  EXPECT_EQ(render({placed("import math", 700, 72), placed("def f():", 676, 72), placed("pass", 664, 96)}),
+            "<pre><code>import math\n\ndef f():\n    pass\n</code></pre>");
   // The block's left edge is its leftmost line, wherever the first starts.
   EXPECT_EQ(render({placed("inner", 700, 84), placed("outer", 688, 72)}),
             "<pre><code>  inner\nouter\n</code></pre>");
