@@ -121,3 +121,12 @@ def test_a_line_on_two_pages_only_is_no_running_footer():
              for n in (1, 2)]
     html = to_html(pages)
     assert html.count("Note kept on this page") == 2
+
+
+@pytest.mark.parametrize("dx,dy", [(0.6, 0), (0.5, -0.5), (1.0, 0)])
+def test_a_paragraph_drawn_twice_a_little_apart_is_written_once(dx, dy):
+    # Fake bold and shadows print the text a second time, shifted.
+    lines = ["This paragraph is printed with a shadow drawn a little to the right",
+             "of the text itself, as some producers do for emphasis and bold."]
+    html = to_html([show(lines, x=72, top=700) + "\n" + show(lines, x=72 + dx, top=700 + dy)])
+    assert "<p>" + " ".join(lines) + "</p>" in html

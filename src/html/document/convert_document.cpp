@@ -18,6 +18,7 @@
 #include "html/document/links.h"
 #include "html/document/outline.h"
 #include "html/document/repair_passes.h"
+#include "html/page/overprint.h"
 #include "html/page/running_lines.h"
 #include "html/page/render_page.h"
 #include "text/page_spans.h"
@@ -75,6 +76,7 @@ std::vector<PageItem> read_pages(const Document& doc, std::string_view source, S
       if (!page_may_start(budget, i)) continue;
       PageWork work;
       items[i].spans = page_text_spans(doc, pages[i], source, {&caches.local(), streams, &work});
+      drop_overprinted(items[i].spans);
       items[i].turn = turn_to_read(doc, pages[i], items[i].spans);
       charge_page(budget, i, work);
     }
