@@ -338,10 +338,14 @@ class Assembler {
     std::vector<Level> levels;
     auto open = [&](size_t j) {
       levels.push_back({lines_[j].x0, markers_[j] == ListMarker::bullet ? "ul" : "ol"});
-      out_ += "<" + std::string(levels.back().tag) + (lines_[j].rtl ? " dir=\"rtl\">" : ">");
+      out_ += '<';
+      out_ += levels.back().tag;
+      out_ += lines_[j].rtl ? " dir=\"rtl\">" : ">";
     };
     auto close = [&] {
-      out_ += "</li></" + std::string(levels.back().tag) + ">";
+      out_ += "</li></";
+      out_ += levels.back().tag;
+      out_ += '>';
       levels.pop_back();
     };
     open(i);
