@@ -19,6 +19,8 @@
 #include "html/document/links.h"
 #include "html/document/outline.h"
 #include "html/document/repair_passes.h"
+#include "html/page/overprint.h"
+#include "html/page/running_lines.h"
 #include "html/page/render_page.h"
 #include "text/page_spans.h"
 #include "text/page_turn.h"
@@ -75,6 +77,7 @@ std::vector<PageItem> read_pages(const Document& doc, std::string_view source, S
       if (!page_may_start(budget, i)) continue;
       PageWork work;
       items[i].spans = page_text_spans(doc, pages[i], source, {&caches.local(), streams, &work});
+      drop_overprinted(items[i].spans);
       items[i].turn = turn_to_read(doc, pages[i], items[i].spans);
       charge_page(budget, i, work);
     }
@@ -141,6 +144,9 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.source = source;
   context.streams = streams;
   if (settings.tags) context.roles = trusted_roles(doc, items);
+  std::vector<const std::vector<Span>*> page_spans;
+  for (const PageItem& item : items) page_spans.push_back(&item.spans);
+  context.running_keys = running_keys(page_spans);
   return context;
 }
 

@@ -44,6 +44,20 @@ constexpr float break_gap_slack = 0.5f;
 // (compared with >=) and less than 1.6 body sizes below the previous one (<).
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
+// Code indentation: lines of at least 4 characters measure the advance, and
+// no line is indented by more than 80 spaces.
+constexpr size_t min_advance_chars = 4;
+constexpr size_t max_code_indent = 80;
+constexpr float blank_step_ratio = 1.5f;
+constexpr size_t max_code_blanks = 3;
+// Items are set in the body size: more than 1.2 body sizes (>) is a
+// title's size.
+constexpr float large_item_ratio = 1.2f;
+// An item more than 1.2 body sizes right of its list's first item (compared
+// with >) is nested in the item before it; one more than 5 body sizes right
+// (>) starts the next column, not a nested list.
+constexpr float nest_em = 1.2f;
+constexpr float max_nest_em = 5.0f;
 
 // Lines of one row have baselines at most 0.25 of their size apart (<=);
 // header cells differ in size by at most 0.5 points (<=).
@@ -65,24 +79,11 @@ bool is_page_number(std::string_view text) {
   return digits || roman;
 }
 
-bool is_item_bullet(char32_t c) {
-  return c == 0x2013 || c == 0x2022 || c == 0x2023 || c == 0x2212 || c == 0x25AA || c == 0x25E6 || c == 0x0085 ||
-         c == 0x0095 || c == 0x00B7 || c == '*';
-}
-
-// The item's text without its bullet or number.
+// The item's text without its bullet or label.
 std::string_view item_text(std::string_view text) {
   text = trim_leading_whitespace(text);
-  while (!text.empty()) {
-    size_t i = 0;
-    if (!is_item_bullet(next_code_point(text, i))) break;
-    text.remove_prefix(i);
-  }
-  text = trim_leading_whitespace(text);
-  size_t digits = 0;
-  while (digits < text.size() && is_ascii_digit(text[digits])) ++digits;
-  if (digits > 0 && digits < text.size() && (text[digits] == '.' || text[digits] == ')'))
-    text = trim_leading_whitespace(text.substr(digits + 1));
+  while (const size_t n = bullet_length(text)) text = trim_leading_whitespace(text.substr(n));
+  if (const auto label = item_label(text)) text = text.substr(label->length);
   return trim_whitespace(text);
 }
 
@@ -143,6 +144,54 @@ HeadingStyle heading_style(std::span<const TextRun> runs, float size) {
   return style;
 }
 
+// The indentation of each line of a code block, in spaces, that its text
+// does not hold: its start's distance from the block's left edge over the
+// font's advance, which is the median over the block's lines of their width
+// per character. Producers that write the spaces start every line at the
+// edge and keep them in the text.
+std::vector<size_t> code_indents(std::span<const TextLine> lines, std::span<const std::string> texts) {
+  std::vector<size_t> indents(lines.size(), 0);
+  std::vector<float> advances;
+  float left = std::numeric_limits<float>::infinity();
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const std::string_view text = trim_whitespace(texts[k]);
+    if (text.empty()) continue;
+    left = std::min(left, lines[k].x0);
+    size_t chars = 0;
+    for (size_t b = 0; b < text.size(); next_code_point(text, b)) ++chars;
+    if (chars >= min_advance_chars) advances.push_back((lines[k].x_end - lines[k].x0) / float(chars));
+  }
+  if (advances.empty()) return indents;
+  std::nth_element(advances.begin(), advances.begin() + long(advances.size() / 2), advances.end());
+  const float advance = advances[advances.size() / 2];
+  if (!(advance > 0)) return indents;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const float columns = std::round((lines[k].x0 - left) / advance);
+    if (columns > 0 && !is_whitespace_only(texts[k])) indents[k] = std::min(size_t(columns), max_code_indent);
+  }
+  return indents;
+}
+
+// The empty lines before each line of a code block that the page shows as
+// space: a step down more than 1.5 times the block's median line step
+// holds round(step / median) - 1 of them, at most 3.
+std::vector<size_t> code_blank_lines(std::span<const TextLine> lines) {
+  std::vector<size_t> blanks(lines.size(), 0);
+  std::vector<float> steps;
+  for (size_t k = 1; k < lines.size(); ++k)
+    if (const float step = lines[k - 1].y - lines[k].y; step > 0) steps.push_back(step);
+  if (steps.empty()) return blanks;
+  // The lower median: of two steps, the smaller is the line step.
+  std::nth_element(steps.begin(), steps.begin() + long((steps.size() - 1) / 2), steps.end());
+  const float median = steps[(steps.size() - 1) / 2];
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const float step = lines[k - 1].y - lines[k].y;
+    if (step > blank_step_ratio * median)
+      blanks[k] = std::min(size_t(std::lround(step / median)) - 1, max_code_blanks);
+  }
+  return blanks;
+}
+
 class Assembler {
  public:
   Assembler(std::span<const TextLine> lines, float body, float title, std::string& out,
@@ -152,7 +201,8 @@ class Assembler {
       texts_.push_back(line_text(line));
       // A marker with nothing after it ("5." left over from "Table 3-5.")
       // is text, not an empty item that would drop it.
-      const ListMarker marker = list_marker(texts_.back());
+      // A small shape drawn left of the line is its bullet.
+      const ListMarker marker = line.shape_bullet ? ListMarker::bullet : list_marker(texts_.back());
       // Nor is a line of a printed table of contents an item.
       const bool text_only = item_text(texts_.back()).empty() || contents_entry(texts_.back());
       markers_.push_back(text_only ? ListMarker::none : marker);
@@ -210,8 +260,24 @@ class Assembler {
     }
     return false;
   }
-  bool guarded(size_t i) const { return in_numbered_list(facts_, i) || list_after_colon(facts_, i); }
+  // A line with a bullet in the body's size (a larger one is an ornament of
+  // a title), or one of a numbered list, is an item, never a heading.
+  bool guarded(size_t i) const {
+    return (markers_[i] == ListMarker::bullet && lines_[i].size <= large_item_ratio * body_) ||
+           in_numbered_list(facts_, i) || list_after_colon(facts_, i) || next_to_item(facts_, i);
+  }
   bool blank(size_t i) const { return is_whitespace_only(texts_[i]); }
+  // A numbered line in a font larger than the body's that no list guard
+  // holds is a section title the heading rules turned down, not an item.
+  bool lone_large_number(size_t i) {
+    return markers_[i] == ListMarker::numbered && lines_[i].size > large_item_ratio * body_ && !guarded(i);
+  }
+  // "[3] A. Author, Title (1999)": a reference list is a list, years and
+  // initials included.
+  bool reference_item(size_t i) const {
+    const auto label = item_label(trim_leading_whitespace(texts_[i]));
+    return label && label->bracketed;
+  }
   // Line i is in another element of the tree than the line before it.
   bool new_element(size_t i) const {
     const LineRole &role = lines_[i].role, &before = lines_[i - 1].role;
@@ -268,7 +334,9 @@ class Assembler {
       if (const auto& match = heading(i)) return heading_at(i, *match);
     }
     const std::string& text = texts_[i];
-    if (markers_[i] != ListMarker::none && !contains_year(text) && count_initials(text) < 2) return list_at(i);
+    if (markers_[i] != ListMarker::none && (reference_item(i) || (!contains_year(text) && count_initials(text) < 2)) &&
+        !lone_large_number(i))
+      return list_at(i);
     if (lines_[i].is_mono && !blank(i)) return code_at(i);
     return group_at(i);
   }
@@ -370,15 +438,19 @@ class Assembler {
   // list item, even when its text looks like one but holds a year or initials.
   size_t code_at(size_t i) {
     flush();
+    size_t end = i + 1;
+    while (end < lines_.size() && lines_[end].is_mono && markers_[end] == ListMarker::none) ++end;
+    const std::vector<size_t> indents = code_indents(lines_.subspan(i, end - i), std::span(texts_).subspan(i, end - i));
+    const std::vector<size_t> blanks = code_blank_lines(lines_.subspan(i, end - i));
     out_ += "<pre><code>";
-    size_t j = i;
-    do {
+    for (size_t j = i; j < end; ++j) {
+      out_.append(blanks[j - i], '\n');
+      out_.append(indents[j - i], ' ');
       out_ += escape_html(texts_[j]);
       out_ += '\n';
-      ++j;
-    } while (j < lines_.size() && lines_[j].is_mono && markers_[j] == ListMarker::none);
+    }
     out_ += "</code></pre>";
-    return j;
+    return end;
   }
 
   size_t group_at(size_t i) {
@@ -420,28 +492,59 @@ class Assembler {
     return end;
   }
 
+  // Items further right than the item that opened their level by more than
+  // nest_em body sizes open a list inside it; items left of a level's start
+  // by more than half that close it.
   size_t list_at(size_t i) {
     flush();
-    const std::string tag = markers_[i] == ListMarker::bullet ? "ul" : "ol";
-    out_ += "<" + tag + (lines_[i].rtl ? " dir=\"rtl\">" : ">");
+    struct Level {
+      float x0;
+      const char* tag;
+    };
+    std::vector<Level> levels;
+    auto open = [&](size_t j) {
+      levels.push_back({lines_[j].x0, markers_[j] == ListMarker::bullet ? "ul" : "ol"});
+      out_ += '<';
+      out_ += levels.back().tag;
+      out_ += lines_[j].rtl ? " dir=\"rtl\">" : ">";
+    };
+    auto close = [&] {
+      out_ += "</li></";
+      out_ += levels.back().tag;
+      out_ += '>';
+      levels.pop_back();
+    };
+    open(i);
     size_t j = i;
     while (j < lines_.size()) {
-      if (j > i && (markers_[j] == ListMarker::none || (!guarded(j) && heading(j)))) break;
+      if (j > i) {
+        if (markers_[j] == ListMarker::none || (!guarded(j) && heading(j))) break;
+        const float x = lines_[j].x0;
+        const bool below = lines_[j].y < lines_[j - 1].y;
+        if (below && x > levels.back().x0 + nest_em * body_ && x <= levels.back().x0 + max_nest_em * body_) {
+          open(j);
+        } else {
+          while (levels.size() > 1 && x < levels.back().x0 - nest_em * body_ / 2) close();
+          out_ += "</li>";
+        }
+      }
       const TextLine& item = lines_[j];
-      std::string text(item_text(texts_[j]));
+      // Plain escaped text; a word broken at a line end is joined as in
+      // paragraphs.
+      std::string html = escape_html(item_text(texts_[j]));
       size_t prev = j++;
       while (j < lines_.size() && markers_[j] == ListMarker::none && !lines_[j].is_mono && !heading(j) &&
              !labelled_[j] &&
              lines_[j].x0 >= item.x0 - item_outdent_em * body_ &&
              lines_[j].y <= lines_[prev].y + max_rise_em * body_ &&
              lines_[prev].y - lines_[j].y < item_max_drop_em * body_) {
-        text += ' ';
-        text += trim_whitespace(texts_[j]);
+        if (const std::string_view next = trim_whitespace(texts_[j]); !next.empty())
+          append_line_html(html, escape_html(next));
         prev = j++;
       }
-      out_ += "<li>" + escape_html(trim_whitespace(text)) + "</li>";
+      out_ += "<li>" + std::string(trim_whitespace(html));
     }
-    out_ += "</" + tag + ">";
+    while (!levels.empty()) close();
     return j;
   }
 };

@@ -18,6 +18,8 @@
 #include "html/page/captions.h"
 #include "html/page/headings.h"
 #include "html/page/inline_html.h"
+#include "html/page/running_lines.h"
+#include "html/page/shape_bullets.h"
 #include "html/page/turned_text.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
@@ -47,6 +49,7 @@ struct PageMedia {
   std::vector<FigureRegion> figures;
   float page_width = default_page_width_pt;
   PageRules rules;  // the ruling lines of the paths, for the tables
+  std::vector<BulletShape> bullets;  // small shapes that may be list bullets
 };
 
 // A caption_line is a line a caption took: it writes nothing (its caption
@@ -141,6 +144,7 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   start.ctm = item.turn;
   collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
   media.rules = rules_from_paths(paths);
+  media.bullets = bullet_shapes(paths);
   media.figures = select_figures(std::move(paths), text_marks(item.spans));
   // A page turned a quarter round is read across its height.
   const bool quarter_turn = item.turn[0] == 0;
@@ -241,6 +245,8 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     for (const Span& s : item.spans) roles.push_back(span_role(*context.roles, item.page.number, s));
   std::vector<TextLine> lines = remove_page_numbers(
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second, roles));
+  remove_running_lines(lines, context.running_keys, body);
+  mark_shape_bullets(lines, media.bullets);
   if (index == 0) write_title(lines, body, context.roles != nullptr, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });

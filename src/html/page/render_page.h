@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "document/access.h"
@@ -48,6 +49,8 @@ struct RenderContext {
   // The structure tree's roles, when the document has a tree worth using;
   // null: the layout rules alone.
   std::shared_ptr<const DocumentRoles> roles;
+  // Running headers and footers of the document (running_lines.h).
+  std::unordered_set<std::string> running_keys;
 };
 
 struct PageResult {

@@ -32,6 +32,7 @@ struct TextLine {
   bool is_mono = false;       // at least half of the characters are monospaced
   bool rtl = false;           // reads from its right end (Hebrew, Arabic, ...)
   LineRole role;              // from the structure tree, of the line's first span with one
+  bool shape_bullet = false;  // a small painted shape left of x0 is its bullet
 };
 
 // The line's text: its run texts, in order, without separators.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "html/page/blocks.h"
+#include "html/page/list_facts.h"
 
 namespace quirelle {
 namespace {
@@ -83,6 +84,25 @@ TEST(BlocksTest, MonospacedLinesFormOneCodeBlock) {
                     mono("\u2022 item after the code", 664)}),
             "<pre><code>if (a &lt; b) {\n  return &quot;x&quot;;\n}\n</code></pre>"
             "<ul><li>item after the code</li></ul>");
+}
+
+TEST(BlocksTest, CodeKeepsTheIndentationOfItsLinePositions) {
+  // Lines placed by position, 6 points per character: each indent of 24
+  // points is four spaces.
+  auto placed = [](std::string t, float y, float x0) {
+    TextLine l = mono(t, y, x0);
+    l.x_end = x0 + 6 * float(t.size());
+    return l;
+  };
+  EXPECT_EQ(render({placed("def f(xs):", 700, 72), placed("for x in xs:", 688, 96), placed("print(x)", 676, 120),
+                    placed("return xs", 664, 96.4f), placed("", 652, 72), placed("f([])", 640, 72)}),
+            "<pre><code>def f(xs):\n    for x in xs:\n        print(x)\n    return xs\n\nf([])\n</code></pre>");
+  // A step of two lines down shows an empty line.
+  EXPECT_EQ(render({placed("import math", 700, 72), placed("def f():", 676, 72), placed("pass", 664, 96)}),
+            "<pre><code>import math\n\ndef f():\n    pass\n</code></pre>");
+  // The block's left edge is its leftmost line, wherever the first starts.
+  EXPECT_EQ(render({placed("inner", 700, 84), placed("outer", 688, 72)}),
+            "<pre><code>  inner\nouter\n</code></pre>");
 }
 
 TEST(BlocksTest, MonospacedItemLookalikeWithAYearStaysCode) {
@@ -201,6 +221,19 @@ TEST(BlocksListTest, ListMarkers) {
       {"7.", ListMarker::numbered},                 {"123. item", ListMarker::none},
       {"3.14 is pi", ListMarker::none},             {"a. item", ListMarker::none},
       {"", ListMarker::none},                       {"   ", ListMarker::none},
+      // Dingbats, geometric shapes, symbol-font private-use codes and the C1
+      // controls of unmapped bullet glyphs.
+      {"\u2713 checked", ListMarker::bullet},       {"\u27A2 arrow", ListMarker::bullet},
+      {"\u2756 diamonds", ListMarker::bullet},      {"\u25A0 square", ListMarker::bullet},
+      {"\uF0B7 symbol font", ListMarker::bullet},   {"\u0088 type 3 glyph", ListMarker::bullet},
+      {"\u2192 an arrow in text", ListMarker::none},
+      // Letters, roman numerals and brackets.
+      {"a) first", ListMarker::numbered},           {"(b) second", ListMarker::numbered},
+      {"(iii) third", ListMarker::numbered},        {"iv) fourth", ListMarker::numbered},
+      {"[12] A. Author, Title", ListMarker::numbered}, {"(2) two", ListMarker::numbered},
+      {"[a] letter", ListMarker::none},             {"(see) below", ListMarker::none},
+      {"ab) two letters", ListMarker::none},        {"(1998) a year", ListMarker::none},
+      {"(b)nothing after", ListMarker::none},
   };
   for (const Case& c : cases) EXPECT_EQ(list_marker(c.text), c.expected) << c.text;
 }
@@ -212,6 +245,54 @@ TEST(BlocksListTest, ItemNumbers) {
   EXPECT_EQ(item_number("3.14"), std::nullopt);
   EXPECT_EQ(item_number(" 1. x"), std::nullopt);
   EXPECT_EQ(item_number("100. x"), std::nullopt);
+  EXPECT_EQ(item_number("[3] x"), 3);
+  EXPECT_EQ(item_number("(c) x"), 3);
+  EXPECT_EQ(item_number("(iv) x"), 4);
+}
+
+TEST(BlocksListTest, ItemsOfEveryKindBecomeLists) {
+  TextLine shaped = text("Painted bullet item", 700, 90);
+  shaped.shape_bullet = true;
+  TextLine second = text("Second painted item", 688, 90);
+  second.shape_bullet = true;
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"shape bullets", {shaped, second}, "<ul><li>Painted bullet item</li><li>Second painted item</li></ul>"},
+      // Bold and short, but after a bullet: an item, not a heading.
+      {"bold item", {line({plain("\u2022 "), bold("Important dates")}, 700), text("\u2022 More dates", 688)},
+       "<ul><li>Important dates</li><li>More dates</li></ul>"},
+      {"broken word",
+       {text("\u2022 the annual gen-", 700), text("eral meeting", 688, 80)},
+       "<ul><li>the annual general meeting</li></ul>"},
+      {"dingbat bullets",
+       {text("\u2713 Bring water", 700), text("\u2713 Bring a map", 688)},
+       "<ul><li>Bring water</li><li>Bring a map</li></ul>"},
+      {"letters",
+       {text("Choose:", 712), text("a) the first way", 700), text("b) the second way", 688)},
+       "<p>Choose:</p><ol><li>the first way</li><li>the second way</li></ol>"},
+      // A reference list keeps its years and initials.
+      {"references",
+       {text("[1] R. de Dear and G. Brager, A model, 1998.", 700), text("continued here.", 688, 85),
+        text("[2] S. Teli and P. James, Comfort, 2012.", 676)},
+       "<ol><li>R. de Dear and G. Brager, A model, 1998. continued here.</li>"
+       "<li>S. Teli and P. James, Comfort, 2012.</li></ol>"},
+      {"nested by indent",
+       {text("\u2022 Outer one", 700), text("\u25E6 Inner one", 688, 90), text("\u25E6 Inner two", 676, 90),
+        text("\u2022 Outer two", 664)},
+       "<ul><li>Outer one<ul><li>Inner one</li><li>Inner two</li></ul></li><li>Outer two</li></ul>"},
+      {"two levels deep, closed at the end",
+       {text("Steps:", 712), text("1. Step one", 700), text("a) detail", 688, 90), text("\u2022 finer", 676, 108)},
+       "<p>Steps:</p><ol><li>Step one<ol><li>detail<ul><li>finer</li></ul></li></ol></li></ol>"},
+      // The top of the next column is not a nested list.
+      {"next column",
+       {text("\u2022 Left item", 200), text("\u2022 Right item", 700, 320)},
+       "<ul><li>Left item</li><li>Right item</li></ul>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(c.lines), c.expected) << c.name;
 }
 
 TEST(BlocksListTest, Guards) {
@@ -231,6 +312,43 @@ TEST(BlocksListTest, Guards) {
   EXPECT_FALSE(list_after_colon(colon, 2));
   colon[0] = text("Steps", 710);
   EXPECT_FALSE(list_after_colon(colon, 4));
+
+  // A larger numbered line over a list of steps is not one of them.
+  const std::vector<TextLine> headed = {text("2. Methods", 720, 72, 16), text("1. One", 700), text("2. Two", 690),
+                                        text("3. Three", 680)};
+  EXPECT_FALSE(in_numbered_list(headed, 0));
+  EXPECT_TRUE(in_numbered_list(headed, 2));
+}
+
+TEST(BlocksListTest, NeighbouringItemsContinueAList) {
+  // "3." and "4." at the top of a page: too few numbers for a run, but two
+  // items of one list, not two headings.
+  const auto facts = [](const std::vector<TextLine>& lines) { return list_facts(lines); };
+  const std::vector<TextLine> items = {text("3. Connect the array", 700), text("4. Connect the load", 688),
+                                       text("Then switch on.", 660)};
+  EXPECT_TRUE(next_to_item(facts(items), 0));
+  EXPECT_TRUE(next_to_item(facts(items), 1));
+  EXPECT_EQ(render(items), "<ol><li>Connect the array</li><li>Connect the load</li></ol><p>Then switch on.</p>");
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+  };
+  const std::vector<Case> apart = {
+      {"far apart", {text("3. Results", 700), text("4. Discussion", 640)}},
+      {"not consecutive", {text("3. Results", 700), text("5. Discussion", 688)}},
+      {"different starts", {text("3. Results", 700), text("4. Discussion", 688, 120)}},
+      {"different sizes", {text("3. Results", 700, 72, 14), text("4. Discussion", 686)}},
+  };
+  for (const Case& c : apart) EXPECT_FALSE(next_to_item(facts(c.lines), 0)) << c.name;
+}
+
+TEST(BlocksListTest, ALoneLargeNumberedLineIsNoItem) {
+  // Set larger than the body, with no list around it: a section title.
+  EXPECT_EQ(render({text("1. Headings, titles and links", 700, 72, 15), text("Keep headings short.", 680)}),
+            "<h2>1. Headings, titles and links</h2><p>Keep headings short.</p>");
+  // In the body's size and followed by the next number, it is an item.
+  EXPECT_EQ(render({text("1. Headings, titles and links", 700), text("2. Lists and tables", 688)}),
+            "<ol><li>Headings, titles and links</li><li>Lists and tables</li></ol>");
 }
 
 }  // namespace
