@@ -277,7 +277,9 @@ bool widen_to_rows(std::span<const Span> spans, const std::vector<size_t>& level
         c.push_back(sign * centre_x(spans[i]));
       }
       auto& out = segs.emplace_back();
-      for (const Segment& seg : line_segments(line_spans)) out.emplace_back(std::min(sign * seg.x0, sign * seg.x1), std::max(sign * seg.x0, sign * seg.x1));
+      for (const Segment& seg : line_segments(line_spans)) {
+        out.emplace_back(std::min(sign * seg.x0, sign * seg.x1), std::max(sign * seg.x0, sign * seg.x1));
+      }
     }
     auto within = [&](size_t l, float from) {
       return std::any_of(centres[l].begin(), centres[l].end(), [&](float c) { return from <= c && c <= far; });
