@@ -255,11 +255,11 @@ bool has_rule(const std::vector<Rule>& rules, float at, float along) {
 
 // Rules drawn without column rules may stop short of the table's text: the
 // sum rules of a statement run over its number columns only. When the text
-// of many of the grid's lines runs on across one end of the rules, or up to
-// within a little of it (labels with their dot leaders), the table reaches
-// as far as that text, and as far as the lines that then reach into it. The
-// text beyond the end must be one column: a cell on each line. Returns
-// whether [left, right] grew.
+// of many of the grid's lines lies beyond one end of the rules and runs on
+// across it, or up to within a little of it (labels with their dot
+// leaders), the table reaches as far as that text, and as far as the lines
+// that then reach into it. The text beyond the end must be one column: a
+// cell on each line. Returns whether [left, right] grew.
 bool widen_to_rows(std::span<const Span> spans, const std::vector<size_t>& level, float mean, float tol,
                    float& left, float& right) {
   const float reach = rule_end_reach_sizes * mean;
@@ -287,7 +287,10 @@ bool widen_to_rows(std::span<const Span> spans, const std::vector<size_t>& level
     auto crossing = [&](size_t l, float at) {
       float lo = at;
       for (const auto& [x0, x1] : segs[l]) {
-        if (x0 < at && x1 >= at - reach) lo = std::min(lo, x0);
+        // Text that overhangs the rules' end (a number or a heading wider
+        // than its rule) lies mostly within it and does not run on beyond it.
+        const bool beyond = at == end ? (x0 + x1) / 2 < at : x0 < at;
+        if (beyond && x1 >= at - reach) lo = std::min(lo, x0);
       }
       return lo;
     };

@@ -256,6 +256,20 @@ TEST(TableGridTest, SumRulesOverTheNumbersOnly) {
   EXPECT_FLOAT_EQ(tables[0].x_max, 300);
 }
 
+// Booktabs rules whose numbers overhang their end a little still draw the
+// rows: a label wrapped onto a second line of its band stays in its cell.
+TEST(TableGridTest, NumbersOverhangingTheRulesKeepTheirRows) {
+  std::vector<VectorPath> paths = {stroke(72, 700, 300, 700), stroke(72, 685, 300, 685), stroke(72, 660, 300, 660),
+                                   stroke(72, 645, 300, 645)};
+  std::vector<Span> spans;
+  add_text(spans, {72, 280.5f}, {690, 676, 667, 650}, {{"Name", "Value"}, {"long label", "12.5"}, {"continued", ""},
+                                                       {"c", "3.5"}});
+  const std::vector<TableRecord> tables = tables_of(spans, paths);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].body, (Grid{{"Name", "Value"}, {"long label\ncontinued", "12.5"}, {"c", "3.5"}}));
+  EXPECT_FLOAT_EQ(tables[0].x_max, 300);
+}
+
 TEST(TableGridTest, FramesThatHoldNoTable) {
   struct Case {
     const char* what;
