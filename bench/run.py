@@ -413,11 +413,14 @@ def candidate_files(args):
     return paths, skipped
 
 
-def probe(paths, timeout):
-    """Opens every file with every library of "open"; keeps the files all of them
-    open with at least one page. Returns ({path: pages}, {path: reason})."""
+def probe(paths, timeout, libs=None):
+    """Opens every file with every library of "open" (or with quirelle and the
+    peers in `libs`, when given); keeps the files all of them open with at least
+    one page. Returns ({path: pages}, {path: reason})."""
     counts, refused = {}, {}
     for lib in OPS["open"]:
+        if libs and lib != "quirelle" and lib not in libs:
+            continue  # a peer left out of the run may be missing
         run = run_pass("open", lib, [(p, 1) for p in paths], timeout=timeout)
         for path in paths:
             r = run.get("results", {}).get(path, {"status": run["status"]})
@@ -563,8 +566,10 @@ def main():
         with open(p, "rb") as f:
             while f.read(1 << 20):
                 pass
-    print(f"probing {len(paths)} files with {len(OPS['open'])} libraries", file=sys.stderr)
-    pages, refused = probe(paths, args.timeout)
+    libs = args.libs.split(",") if args.libs else None
+    probed = [lib for lib in OPS["open"] if not libs or lib == "quirelle" or lib in libs]
+    print(f"probing {len(paths)} files with {len(probed)} libraries", file=sys.stderr)
+    pages, refused = probe(paths, args.timeout, libs)
     Worker.warmup = min(pages, key=os.path.getsize) if pages else None
     corpus = [(p, n) for p, n in pages.items() if p != LARGE]
     sets = [("corpus", corpus)] + ([(os.path.basename(LARGE), [(LARGE, pages[LARGE])])] if LARGE in pages else [])

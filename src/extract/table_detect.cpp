@@ -1,11 +1,13 @@
 // The page-level table detector: finds a two-column layout by its gutter,
 // scans each column on its own, and re-detects tables that reach across
-// the gutter over the full width of their band of lines.
+// the gutter over the full width of their band of lines; tables side by
+// side, each with its own rows, stay two.
 
 #include "extract/table_detect.h"
 #include "text/unicode.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
 namespace quirelle {
@@ -46,6 +48,11 @@ constexpr float min_band_height_pt = 1;
 // The band re-detected over the full width reaches this many points beyond
 // the two tables' baselines (inclusive).
 constexpr float band_margin_pt = 2;
+// Rows on either side of the gutter are one row when their baselines lie
+// within this many mean sizes (compared with <=) ...
+constexpr float same_row_sizes = 0.25f;
+// ... and never less than this many points.
+constexpr float min_same_row_pt = 1;
 
 bool covers(const Span& s, float t) { return s.x <= t && t <= effective_right_edge(s); }
 
@@ -54,6 +61,33 @@ float height(const TableRecord& t) { return t.y_top - t.y_bottom; }
 bool share_band(const TableRecord& l, const TableRecord& r) {
   const float overlap = std::min(l.y_top, r.y_top) - std::max(l.y_bottom, r.y_bottom);
   return overlap >= min_band_overlap_share * std::max(std::min(height(l), height(r)), min_band_height_pt);
+}
+
+// The baselines of the lines of `side` (the spans of one side of the gutter)
+// that lie within table `t`, top to bottom.
+std::vector<float> row_baselines(std::span<const Span> side, const TableRecord& t) {
+  std::vector<Span> inside;
+  for (const Span& s : side) {
+    if (t.y_bottom - band_margin_pt <= s.y && s.y <= t.y_top + band_margin_pt) inside.push_back(s);
+  }
+  std::vector<float> ys;
+  for (const SpanLine& line : group_lines(inside)) ys.push_back(line.front().y);
+  return ys;
+}
+
+// Whether two tables that share a band across the gutter are two tables side
+// by side rather than the halves of one table: the halves of one table end
+// on the same row, and every row of the half with fewer lines (the other may
+// hold wrapped cell lines or a second header line) goes on across the gutter
+// at the same baseline. Tables set side by side keep their own row rhythm.
+bool side_by_side(const TableRecord& l, std::span<const Span> left_side, const TableRecord& r,
+                  std::span<const Span> right_side, float tolerance) {
+  if (std::fabs(l.y_bottom - r.y_bottom) > tolerance) return true;
+  std::vector<float> fewer = row_baselines(left_side, l), more = row_baselines(right_side, r);
+  if (fewer.size() > more.size()) std::swap(fewer, more);
+  return !std::all_of(fewer.begin(), fewer.end(), [&](float y) {
+    return std::any_of(more.begin(), more.end(), [&](float other) { return std::fabs(other - y) <= tolerance; });
+  });
 }
 
 }  // namespace
@@ -118,8 +152,13 @@ std::vector<TableRecord> detect_tables(std::span<const Span> spans) {
       count_prose_lines(lines, split, Side::right, (max_x - split) * prose_width_share) >= min_prose_lines;
   if (!two_columns) return scan_tables(upright);
 
-  const std::vector<TableRecord> left = scan_tables(side_spans(upright, split, Side::left));
-  const std::vector<TableRecord> right = scan_tables(side_spans(upright, split, Side::right));
+  const std::vector<Span> left_spans = side_spans(upright, split, Side::left);
+  const std::vector<Span> right_spans = side_spans(upright, split, Side::right);
+  const std::vector<TableRecord> left = scan_tables(left_spans);
+  const std::vector<TableRecord> right = scan_tables(right_spans);
+  float size_sum = 0;
+  for (const Span& s : upright) size_sum += s.size;
+  const float same_row = std::max(same_row_sizes * size_sum / float(upright.size()), min_same_row_pt);
 
   std::vector<TableRecord> tables;
   std::vector<bool> matched(right.size(), false);
@@ -134,6 +173,11 @@ std::vector<TableRecord> detect_tables(std::span<const Span> spans) {
     }
     const TableRecord& r = right[*partner];
     matched[*partner] = true;
+    if (side_by_side(l, left_spans, r, right_spans, same_row)) {
+      tables.push_back(l);
+      tables.push_back(r);
+      continue;
+    }
     // Both halves of a table cut by the gutter: read the band again across
     // the whole width.
     const float lo = std::min(l.y_bottom, r.y_bottom) - band_margin_pt;

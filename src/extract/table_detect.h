@@ -25,7 +25,9 @@ namespace quirelle {
 
 // The tables of one page, in the order found. Looks for a two-column layout
 // first; when there is one, each column is scanned on its own and tables that
-// meet across the gutter are re-detected over the full width of their band.
+// meet across the gutter are re-detected over the full width of their band,
+// unless their rows show two tables side by side (rows that do not go on
+// across the gutter at the same baselines, or that end at different rows).
 std::vector<TableRecord> detect_tables(std::span<const Span> spans);
 
 // The tables of one page from its text and its ruling lines: the tables the

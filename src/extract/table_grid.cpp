@@ -53,6 +53,14 @@ constexpr float min_column_gap_sizes = 0.3f;
 constexpr float min_ruled_column_share = 0.8f;
 // Pieces of a cell's line closer than this many sizes (compared with <=) are one word.
 constexpr float touching_gap_sizes = 0.1f;
+// Text ending this many mean sizes (compared with >=) short of the end of a
+// grid's rules still runs up to it ...
+constexpr float rule_end_reach_sizes = 0.5f;
+// ... when at least one in this many of the grid's lines (compared as
+// lines * 4 >= all) do so, and the grid widens over the rows' text in at
+// most this many passes.
+constexpr size_t min_reaching_share_den = 4;
+constexpr size_t max_widening_passes = 8;
 
 struct UnionFind {
   std::vector<size_t> parent;
@@ -245,17 +253,96 @@ bool has_rule(const std::vector<Rule>& rules, float at, float along) {
   });
 }
 
+// Rules drawn without column rules may stop short of the table's text: the
+// sum rules of a statement run over its number columns only. When the text
+// of many of the grid's lines lies beyond one end of the rules and runs on
+// across it, or up to within a little of it (labels with their dot
+// leaders), the table reaches as far as that text, and as far as the lines
+// that then reach into it. The text beyond the end must be one column: a
+// cell on each line. Returns whether [left, right] grew.
+bool widen_to_rows(std::span<const Span> spans, const std::vector<size_t>& level, float mean, float tol,
+                   float& left, float& right) {
+  const float reach = rule_end_reach_sizes * mean;
+  const std::vector<std::vector<size_t>> lines = lines_of(spans, level, tol);
+  // Each end is widened in a frame where outward is toward smaller x: the
+  // right end in the mirror image of the page.
+  auto widen = [&](float sign, float end, float far) {
+    std::vector<std::vector<std::pair<float, float>>> segs;  // [lo, hi] per segment, mirrored
+    std::vector<std::vector<float>> centres;
+    for (const auto& line : lines) {
+      std::vector<Span> line_spans;
+      auto& c = centres.emplace_back();
+      for (size_t i : line) {
+        line_spans.push_back(spans[i]);
+        c.push_back(sign * centre_x(spans[i]));
+      }
+      auto& out = segs.emplace_back();
+      for (const Segment& seg : line_segments(line_spans)) {
+        out.emplace_back(std::min(sign * seg.x0, sign * seg.x1), std::max(sign * seg.x0, sign * seg.x1));
+      }
+    }
+    auto within = [&](size_t l, float from) {
+      return std::any_of(centres[l].begin(), centres[l].end(), [&](float c) { return from <= c && c <= far; });
+    };
+    auto crossing = [&](size_t l, float at) {
+      float lo = at;
+      for (const auto& [x0, x1] : segs[l]) {
+        // Text that overhangs the rules' end (a number or a heading wider
+        // than its rule) lies mostly within it and does not run on beyond it.
+        const bool beyond = at == end ? (x0 + x1) / 2 < at : x0 < at;
+        if (beyond && x1 >= at - reach) lo = std::min(lo, x0);
+      }
+      return lo;
+    };
+    size_t grid_lines = 0, reaching = 0;
+    for (size_t l = 0; l < lines.size(); ++l) {
+      if (!within(l, end)) continue;
+      ++grid_lines;
+      reaching += crossing(l, end) < end;
+    }
+    if (reaching == 0 || reaching * min_reaching_share_den < grid_lines) return end;
+    float reached = end;
+    for (size_t pass = 0; pass < max_widening_passes; ++pass) {
+      float next = reached;
+      for (size_t l = 0; l < lines.size(); ++l) {
+        if (within(l, reached)) next = std::min(next, crossing(l, reached));
+      }
+      if (next == reached) break;
+      reached = next;
+    }
+    for (size_t l = 0; l < lines.size(); ++l) {
+      if (!within(l, reached)) continue;
+      const auto beyond = std::count_if(segs[l].begin(), segs[l].end(), [&](const std::pair<float, float>& seg) {
+        return seg.first >= reached && seg.second < end - reach;
+      });
+      if (beyond > 1) return end;
+    }
+    return reached;
+  };
+  const float rules_left = left, rules_right = right;
+  left = widen(1, rules_left, rules_right);
+  right = -widen(-1, -rules_right, -rules_left);
+  return left != rules_left || right != rules_right;
+}
+
 std::optional<TableRecord> grid_table(std::span<const Span> spans, const std::vector<size_t>& by_height,
                                       const Grid& g, std::vector<bool>& used, float mean, float tol) {
-  const float left = g.xs.front(), right = g.xs.back(), top = g.ys.front(), bottom = g.ys.back();
+  float left = g.xs.front(), right = g.xs.back();
+  const float top = g.ys.front(), bottom = g.ys.back();
   // The candidate spans, by height on the page: only those at the grid's height are looked at.
   const auto first = std::lower_bound(by_height.begin(), by_height.end(), bottom,
                                       [&](size_t i, float y) { return centre_y(spans[i]) < y; });
-  std::vector<size_t> inside;
+  std::vector<size_t> level;
   for (auto it = first; it != by_height.end() && centre_y(spans[*it]) <= top; ++it) {
-    const size_t i = *it;
+    if (!used[*it]) level.push_back(*it);
+  }
+  // Rules that stop short of the text underline parts of rows; they draw
+  // no rows of their own.
+  const bool underlines = g.vertical.empty() && widen_to_rows(spans, level, mean, tol, left, right);
+  std::vector<size_t> inside;
+  for (size_t i : level) {
     const float cx = centre_x(spans[i]);
-    if (!used[i] && left <= cx && cx <= right) inside.push_back(i);
+    if (left <= cx && cx <= right) inside.push_back(i);
   }
   std::sort(inside.begin(), inside.end());
   if (inside.size() < 2) return std::nullopt;
@@ -313,7 +400,7 @@ std::optional<TableRecord> grid_table(std::span<const Span> spans, const std::ve
   for (size_t b = 0; b < n_bands; ++b) {
     if (band_lines[b].empty()) continue;
     const size_t lines = band_lines[b].size();
-    band_is_row[b] = n_bands >= min_ruled_bands && !(lines > max_wrapped_lines && lines > 2 * median);
+    band_is_row[b] = !underlines && n_bands >= min_ruled_bands && !(lines > max_wrapped_lines && lines > 2 * median);
     std::vector<std::vector<size_t>> above;
     size_t rows_in_band = 0;
     for (const auto& line : band_lines[b]) {

@@ -54,6 +54,9 @@ constexpr float max_header_gap_sizes = 2.2f;
 
 // Dots that lead a contents entry to its page number.
 constexpr std::string_view dot_leader = ".....";
+// A contents entry has at most this many values after its leader (compared
+// with <=): its page number.
+constexpr ptrdiff_t max_contents_values = 1;
 
 // Words that open a caption, lower case.
 constexpr std::array<std::string_view, 13> caption_words = {"table", "tab.", "tabelle", "tableau", "tabla", "tabella",
@@ -382,11 +385,15 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
   if (nonempty > 0 && words3 <= nonempty && (math * 2 >= nonempty || (math > 0 && eqlike))) return false;
   if (nonempty >= symbol_grid_min_cells && numeric == 0 && words3 == 0 && alpha * 2 >= nonempty) return false;
   // A contents list: titles run to their page numbers along dot leaders in
-  // at least half of the rows.
+  // at least half of the rows. A leader followed by several values is the
+  // label of a row of a statement, which leads to its figures.
   size_t leader_rows = 0;
   for (const auto& row : cells) {
-    leader_rows += std::any_of(row.begin(), row.end(),
-                               [](const std::string& cell) { return cell.find(dot_leader) != std::string::npos; });
+    const auto leader = std::find_if(row.begin(), row.end(),
+                                     [](const std::string& cell) { return cell.find(dot_leader) != std::string::npos; });
+    if (leader == row.end()) continue;
+    const auto values = std::count_if(leader + 1, row.end(), [](const std::string& cell) { return count_words(cell) > 0; });
+    leader_rows += values <= max_contents_values;
   }
   if (leader_rows * 2 >= n_rows && leader_rows > 0) return false;
   return true;

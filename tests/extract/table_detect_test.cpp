@@ -89,6 +89,47 @@ TEST(TableDetectTest, TableAcrossTheGutterIsReadAcrossTheWholeWidth) {
   EXPECT_FLOAT_EQ(tables[0].x_max, 440);
 }
 
+// A table in each column of a two-column page, level with each other: each
+// keeps its own rows, whether the right one starts half a row lower, runs on
+// for more rows on the same baselines, or sets its rows further apart.
+TEST(TableDetectTest, TablesSideBySideStayTwo) {
+  const Grid left_rows = {{"alpha", "1.5", "2.5"}, {"beta", "5.5", "6.5"}, {"gamma", "9.5", "10.5"}, {"delta", "13.5", "14.5"}};
+  const Grid right_rows = {{"north", "21"}, {"south", "34"}, {"east", "55"}, {"west", "89"}, {"centre", "144"}};
+  struct Case {
+    const char* name;
+    float offset;   // points the right table starts below the left one
+    float pitch;    // points between the right table's rows
+    size_t rows;    // rows of the right table
+  };
+  for (const Case& c : {Case{"half a row lower", 6, 12, 4}, Case{"longer on the same rows", 0, 12, 5},
+                        Case{"rows further apart", 0, 15, 4}}) {
+    SCOPED_TRACE(c.name);
+    std::vector<Span> spans;
+    for (int line = 0; line < 5; ++line) {
+      add_prose(spans, line, left_column);
+      add_prose(spans, line, right_column);
+    }
+    for (int r = 0; r < 4; ++r) add_cells(spans, 8 + r, {72, 150, 230}, left_rows[size_t(r)]);
+    const Grid right(right_rows.begin(), right_rows.begin() + ptrdiff_t(c.rows));
+    for (size_t r = 0; r < c.rows; ++r) {
+      for (size_t k = 0; k < 2; ++k) {
+        spans.push_back(word(right[r][k], k == 0 ? 330 : 420, line_y(8) - c.offset - c.pitch * float(r), 20));
+      }
+    }
+    for (int line = 16; line < 21; ++line) {
+      add_prose(spans, line, left_column);
+      add_prose(spans, line, right_column);
+    }
+
+    const std::vector<TableRecord> tables = detect_tables(spans);
+    ASSERT_EQ(tables.size(), 2u);
+    EXPECT_EQ(tables[0].body, left_rows);
+    EXPECT_FLOAT_EQ(tables[0].x_max, 250);
+    EXPECT_EQ(tables[1].body, right);
+    EXPECT_FLOAT_EQ(tables[1].x_min, 330);
+  }
+}
+
 TEST(TableDetectTest, TableInTheRightColumnKeepsLeftTextOut) {
   std::vector<Span> spans;
   for (int line = 0; line < 14; ++line) add_prose(spans, line, left_column);

@@ -227,6 +227,49 @@ TEST(TableGridTest, TwoTablesSideBySideStayTwo) {
   EXPECT_LT(tables[0].x_max, tables[1].x_min);
 }
 
+// A statement whose sum rules run over its number columns only: the labels
+// beside them, led to the figures by dot leaders, are the rows' first cells,
+// and each line is a row even though the rules group several.
+TEST(TableGridTest, SumRulesOverTheNumbersOnly) {
+  std::vector<VectorPath> paths = {stroke(200, 703, 300, 703), stroke(200, 655, 300, 655), stroke(200, 631, 300, 631), stroke(200, 618, 300, 618)};
+  std::vector<Span> spans;
+  add_text(spans, {215, 262}, {694, 682, 670, 646, 622}, {{"699", "709"}, {"600", "610"}, {"1,299", "1,319"},
+                                                          {"230", "223"}, {"1,529", "1,542"}});
+  for (const auto& [label, y] : std::vector<std::pair<std::string, float>>{
+           {"Defense ..................", 694}, {"Non-defense ..............", 682}, {"Subtotal .................", 670},
+           {"Mandatory programs:", 658}, {"Net interest .............", 646}, {"Total ....................", 622}}) {
+    Span s = word(label, 72, y);
+    s.width = label.front() == 'M' ? 95 : 126;  // leaders end 2 points short of the rules
+    spans.push_back(s);
+  }
+  // Prose in the next column stays out.
+  spans.push_back(word("text of the next column", 320, 682));
+  const std::vector<TableRecord> tables = tables_of(spans, paths);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].body, (Grid{{"Defense ..................", "699", "709"},
+                                  {"Non-defense ..............", "600", "610"},
+                                  {"Subtotal .................", "1,299", "1,319"},
+                                  {"Mandatory programs:", "", ""},
+                                  {"Net interest .............", "230", "223"},
+                                  {"Total ....................", "1,529", "1,542"}}));
+  EXPECT_FLOAT_EQ(tables[0].x_min, 72);
+  EXPECT_FLOAT_EQ(tables[0].x_max, 300);
+}
+
+// Booktabs rules whose numbers overhang their end a little still draw the
+// rows: a label wrapped onto a second line of its band stays in its cell.
+TEST(TableGridTest, NumbersOverhangingTheRulesKeepTheirRows) {
+  std::vector<VectorPath> paths = {stroke(72, 700, 300, 700), stroke(72, 685, 300, 685), stroke(72, 660, 300, 660),
+                                   stroke(72, 645, 300, 645)};
+  std::vector<Span> spans;
+  add_text(spans, {72, 280.5f}, {690, 676, 667, 650}, {{"Name", "Value"}, {"long label", "12.5"}, {"continued", ""},
+                                                       {"c", "3.5"}});
+  const std::vector<TableRecord> tables = tables_of(spans, paths);
+  ASSERT_EQ(tables.size(), 1u);
+  EXPECT_EQ(tables[0].body, (Grid{{"Name", "Value"}, {"long label\ncontinued", "12.5"}, {"c", "3.5"}}));
+  EXPECT_FLOAT_EQ(tables[0].x_max, 300);
+}
+
 TEST(TableGridTest, FramesThatHoldNoTable) {
   struct Case {
     const char* what;

@@ -122,6 +122,11 @@ TEST(TableScanTest, AcceptedNearTheLimits) {
       {"percentages and ranges", grid({72, 150, 200, 260}, {{"Male", "2,862", "(4.7)", "1.1\u20131.2"},
                                                             {"Female", "2,909", "(5.9)", "1.0\u20131.3"},
                                                             {"<$20,000", "5,771", "(5.2)", "\u2014"}}), 4},
+      // Labels that lead to several figures along dot leaders are the rows
+      // of a statement, not the entries of a contents list.
+      {"statement with dot leaders", grid({72, 250, 300}, {{"Defense................", "699", "709"},
+                                                           {"Medicare...............", "480", "478"},
+                                                           {"Net interest...........", "230", "223"}}), 3},
   };
   for (const Case& c : cases) {
     const std::vector<TableRecord> tables = scan_tables(c.spans);
