@@ -65,6 +65,14 @@ float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {
   return it == font.widths.end() ? font.default_width : it->second;
 }
 
+// The font's space width in text sizes; a typical one where it gives none.
+float space_width_em(const FontRecord* font) {
+  constexpr float typical_space_em = 0.25f;
+  if (!font || font->two_byte) return typical_space_em;
+  auto it = font->widths.find(space_code);
+  return it == font->widths.end() || !(it->second > 0) ? typical_space_em : it->second / 1000;
+}
+
 // How far a glyph moves the text position along the writing direction.
 float glyph_advance(const FontRecord& font, FontCode code, std::string_view glyph, float size, float char_spacing,
                     float word_spacing) {
@@ -150,6 +158,9 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
     builder.add_glyph(accent, accent_x, accent_advance, size);
     accent.clear();
   };
+  const bool spread = !(font && font->vertical) && size > 0 &&
+                      char_spacing >= spread_char_spacing_spaces * space_width_em(font) * size;
+  bool shown_glyph = false;
   float x = 0;
   for (const Object& element : elements) {
     if (is_number(&element)) {
@@ -192,6 +203,8 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         }
         flush_accent();
       }
+      if (spread && shown_glyph && !glyph.empty()) builder.add_space();
+      shown_glyph = shown_glyph || !glyph.empty();
       if (!font || font->two_byte || !combining_accent(glyph)) {
         builder.add_glyph(glyph, x, advance, size);
       } else {

@@ -191,6 +191,8 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
   narrow.tounicode = CodeTextMap{{'A', "A"}, {'B', "B"}, {'Z', ""}, {' ', " "}, {'i', "i"}, {'N', "\u00a0"}};
   FontRecord wide = narrow;
   wide.widths = {{'Z', 200}};
+  FontRecord wide_space = narrow;  // a space of half an em, as in Courier
+  wide_space.widths = {{' ', 500}};
   struct Case {
     const char* what;
     const FontRecord* font;
@@ -216,6 +218,11 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
       {"empty glyph, wide: a break", &wide, {str("AZB")}, 0, 0, {{"A ", 0, 5}, {"B", 7, 5}}, 12},
       {"empty glyph at the threshold joins", &wide, {str("AZB")}, -0.5f, 0, {{"AB", 0, 10.5f}}, 10.5f},
       {"character spacing", &narrow, {str("AB")}, 1, 0, {{"AB", 0, 12}}, 12},
+      {"character spacing of a space width parts every glyph", &narrow, {str("AB")}, 2.5f, 0,
+       {{"A ", 0, 7.5f}, {"B", 7.5f, 7.5f}}, 15},
+      {"parted glyphs keep one space at a space glyph", &narrow, {str("A B")}, 3, 0,
+       {{"A ", 0, 8}, {"B", 16, 8}}, 24},
+      {"the same spacing under a wide space joins", &wide_space, {str("AB")}, 2.5f, 0, {{"AB", 0, 15}}, 15},
       {"word spacing on code 32", &narrow, {str("A B")}, 0, 3, {{"A ", 0, 5}, {"B", 13, 5}}, 18},
       {"negative width clamps to 0", &narrow, {str("AB")}, -6, 0, {{"AB", 0, 0}}, -2},
       {"no font: half an em per byte", nullptr, {str("A B")}, 0, 2, {{"A ", 0, 5}, {"B", 12, 5}}, 17},
