@@ -33,12 +33,13 @@ void decode_font_code(const FontRecord& font, FontCode code, std::string& glyph)
     if (const std::string* text = find_text(*font.tounicode, code.code)) return append_text(glyph, *text);
   }
   if (const std::string* text = find_text(font.encoding, code.code)) return append_text(glyph, *text);
-  // An empty ToUnicode map, or one of a two-byte font (whose codes are
-  // glyph ids, not characters), is trusted to mean "no text" for codes it
-  // lacks. A simple font's map that covers only a few codes (LaTeX writes
-  // one for the ligatures alone) leaves the rest to the one-byte rule, or
-  // all the page's ordinary letters would be lost.
-  if (font.tounicode && (font.two_byte || font.tounicode->empty())) return;
+  // A two-byte font's ToUnicode map (whose codes are glyph ids, not
+  // characters) is trusted to mean "no text" for codes it lacks. A simple
+  // font's map that covers only a few codes (LaTeX writes one for the
+  // ligatures alone), or none (some producers write an empty map for every
+  // font), leaves the rest to the one-byte rule, or all the page's ordinary
+  // letters would be lost.
+  if (font.tounicode && font.two_byte) return;
   if (font.two_byte) {
     if (decode_cid_code(font, code, glyph)) return;
     if (is_scalar_value(code.code)) append_normalised(glyph, char32_t(code.code));

@@ -67,7 +67,7 @@ TEST(show_text_test, decodes_codes_by_the_font_maps) {
       {"a two-byte font's ToUnicode without the code gives nothing", cid_mapped, "\x4e\x2d", ""},
       {"ligatures are split", mapped, "L", "fi"},
       {"an empty ToUnicode defers to the encoding", empty_map, "A", "Y"},
-      {"and otherwise gives nothing", empty_map, "B", ""},
+      {"and otherwise to the one-byte rule", empty_map, "B", "B"},
       {"TeX ligature", tex, "\x0c", "fi"},
       {"TeX en dash", tex, "{", "\u2013"},
       {"TeX letters are ASCII", tex, "a", "a"},
