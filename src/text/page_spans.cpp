@@ -213,7 +213,7 @@ std::vector<Span> operation_spans(const Operations& ops, LazyFonts& fonts, std::
     const ContentOperator kind = classify_operator(op.op);
     if (kind == ContentOperator::other || kind == ContentOperator::draw_xobject) continue;
     const auto operands = ops.operands_of(op);
-    if (apply_graphics_operator(graphics, kind, operands)) continue;
+    if (apply_graphics_operator(graphics, text, kind, operands)) continue;
     if (apply_text_operator(text, kind, operands, fonts)) continue;
     const auto elements = shown_elements(text, kind, operands);
     if (elements.empty()) continue;

@@ -159,9 +159,14 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
     builder.add_glyph(accent, accent_x, accent_advance, size);
     accent.clear();
   };
-  const bool spread = !(font && font->vertical) && size > 0 &&
-                      char_spacing >= spread_char_spacing_spaces * space_width_em(font) * size;
+  // Under positive character spacing a glyph starts a new word when its gap
+  // from the end of the glyph drawn before it (TJ numbers included) is as
+  // wide as a word space; producers that pull each glyph back with a TJ
+  // number keep their words whole.
+  const bool spaced = !(font && font->vertical) && size > 0 && char_spacing > 0;
+  const float spread_gap = spread_char_spacing_spaces * space_width_em(font) * size;
   bool shown_glyph = false;
+  float drawn_end = 0;  // of the last glyph, without its character spacing
   float x = 0;
   for (const Object& element : elements) {
     if (is_number(&element)) {
@@ -204,8 +209,11 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         }
         flush_accent();
       }
-      if (spread && shown_glyph && !glyph.empty()) builder.add_space();
-      shown_glyph = shown_glyph || !glyph.empty();
+      if (spaced && shown_glyph && !glyph.empty() && x - drawn_end >= spread_gap) builder.add_space();
+      if (!glyph.empty()) {
+        shown_glyph = true;
+        drawn_end = x + advance - char_spacing;
+      }
       if (!font || font->two_byte || !combining_accent(glyph)) {
         builder.add_glyph(glyph, x, advance, size);
       } else {

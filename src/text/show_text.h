@@ -25,9 +25,10 @@ inline constexpr float empty_glyph_gap_em = 0.15f;
 // far (fraction of the font size) or more before the accent's end.
 inline constexpr float accent_overlap_em = 0.05f;
 
-// Character spacing (Tc) of at least this many of the font's space widths
-// (compared with >=) puts a word gap after every glyph: producers that
-// letter-space a line or a column of digits that way mean separate words.
+// Under character spacing (Tc), a gap of at least this many of the font's
+// space widths (compared with >=) between two glyphs of one show is a word
+// gap: producers that letter-space a line or a column of digits that way
+// mean separate words.
 inline constexpr float spread_char_spacing_spaces = 0.8f;
 
 // Glyph advance when no font is selected, as a fraction of the font size.

@@ -223,6 +223,8 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
       {"parted glyphs keep one space at a space glyph", &narrow, {str("A B")}, 3, 0,
        {{"A ", 0, 8}, {"B", 16, 8}}, 24},
       {"the same spacing under a wide space joins", &wide_space, {str("AB")}, 2.5f, 0, {{"AB", 0, 15}}, 15},
+      {"a TJ number that takes the spacing back joins", &narrow, {str("A"), make_integer(250), str("B")}, 2.5f, 0,
+       {{"AB", 0, 12.5f}}, 12.5f},
       {"word spacing on code 32", &narrow, {str("A B")}, 0, 3, {{"A ", 0, 5}, {"B", 13, 5}}, 18},
       {"negative width clamps to 0", &narrow, {str("AB")}, -6, 0, {{"AB", 0, 0}}, -2},
       {"no font: half an em per byte", nullptr, {str("A B")}, 0, 2, {{"A ", 0, 5}, {"B", 12, 5}}, 17},
