@@ -43,9 +43,9 @@ STDIN_NAME = "stdin"  # its output name in an output folder
 
 # Output kind: (file extension, conversion). Reports are turned into JSON.
 KINDS: Dict[str, Tuple[str, Callable[[Pdf, argparse.Namespace], Any]]] = {
-    "html": (".html", lambda pdf, args: pdf.to_html()),
+    "html": (".html", lambda pdf, args: pdf.to_html(vector_figures=not args.no_vector_figures)),
     "text": (".txt", lambda pdf, args: pdf.extract_text()),
-    "section": (".html", lambda pdf, args: section(pdf, args.section)),
+    "section": (".html", lambda pdf, args: section(pdf, args.section, not args.no_vector_figures)),
     "tables": (".json", lambda pdf, args: pdf.extract_tables()),
     "images": (".json", lambda pdf, args: images(pdf, args.image_data)),
     "fonts": (".json", lambda pdf, args: pdf.extract_fonts()),
@@ -55,8 +55,8 @@ KINDS: Dict[str, Tuple[str, Callable[[Pdf, argparse.Namespace], Any]]] = {
 }
 
 
-def section(pdf: Pdf, name: str) -> str:
-    html = pdf.section(name)
+def section(pdf: Pdf, name: str, vector_figures: bool = True) -> str:
+    html = pdf.section(name, vector_figures=vector_figures)
     if html is None:
         raise LookupError("no section matches " + repr(name))
     return html
@@ -90,6 +90,8 @@ def parser() -> argparse.ArgumentParser:
                    help="HTML structure: nested logical sections (default) or one section per page")
     p.add_argument("--no-images", action="store_true", help="write <image N> placeholders instead of images")
     p.add_argument("--no-toc", action="store_true", help="leave out the table of contents")
+    p.add_argument("--no-vector-figures", action="store_true",
+                   help="leave out the SVG of vector figures, keeping their captions and labels as text")
     p.add_argument("-o", "--output", metavar="PATH",
                    help="output file (one input), or folder (several inputs, a folder or a glob, a PATH "
                         "ending with / or an existing folder)")

@@ -17,6 +17,7 @@ struct ConversionSettings {
   bool section_mode = true;  // false: one section per page
   bool images = true;        // false: numbered <image N> placeholders
   bool toc = true;           // insert the table of contents
+  bool vector_figures = true;  // false: figures keep caption and labels, not their SVG
 };
 
 // The document as one HTML text. Never fails: whatever cannot be read is

@@ -219,7 +219,8 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   if (!media.figures.empty()) {
     const std::vector<Span> labels = figure_text(item.spans, media.figures, body);
     for (const FigureRegion& f : media.figures)
-      svgs.push_back(figure_svg(f, figure_labels(f, labels), media.page_width));
+      svgs.push_back(context.vector_figures ? figure_svg(f, figure_labels(f, labels), media.page_width)
+                                            : figure_labels_html(figure_labels(f, labels)));
   }
 
   std::vector<std::optional<TableCaption>> table_slots(tables.size());
