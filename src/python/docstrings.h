@@ -79,9 +79,9 @@ inline constexpr const char* section =
     "section($self, name, *, vector_figures=True)\n--\n\n"
     "HTML of a single section: the heading matching `name` (its `sec-\u2026` slug, an id\n"
     "prefix, or a case-insensitive title substring) plus its content up to the next\n"
-    "same-or-higher heading. E.g. `section(\"abstract\")`. None if no match.\n"
-    "`vector_figures=False` keeps figures' captions and labels without their `<svg>`,\n"
-    "as in `to_html()`.";
+    "same-or-higher heading. `vector_figures=False` keeps figures' captions and\n"
+    "labels without their `<svg>`, as in `to_html()`.\n"
+    "E.g. `section(\"abstract\")`. None if no match.";
 
 inline constexpr const char* mine_text =
     "_mine_text($self)\n--\n\nDiagnostic: force our ToUnicode extractor for all pages (eval only).";
