@@ -164,7 +164,7 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   // wide as a word space; producers that pull each glyph back with a TJ
   // number keep their words whole.
   const bool spaced = !(font && font->vertical) && size > 0 && char_spacing > 0;
-  const float spread_gap = spread_char_spacing_spaces * space_width_em(font) * size;
+  const float spread_gap = spaced ? spread_char_spacing_spaces * space_width_em(font) * size : 0;
   bool shown_glyph = false;
   float drawn_end = 0;  // of the last glyph, without its character spacing
   float x = 0;
