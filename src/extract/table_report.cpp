@@ -3,6 +3,7 @@
 #include "extract/table_detect.h"
 #include "extract/table_rules.h"
 #include "text/page_spans.h"
+#include "text/page_turn.h"
 
 namespace quirelle {
 namespace {
@@ -29,9 +30,12 @@ std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_vi
   std::vector<TableReportEntry> entries;
   const std::vector<ObjectId>& pages = page_list(doc);
   read_pages_within_budget(pages.size(), [&](size_t i, const PageContext& context) {
-    const std::vector<Span> spans = page_text_spans(doc, pages[i], source, context);
+    std::vector<Span> spans = page_text_spans(doc, pages[i], source, context);
     if (spans.empty()) return;
-    const PageRules rules = rules_from_paths(page_paths(doc, pages[i], context.streams));
+    // Tables are read as a person reads the page, turned round if need be,
+    // as the HTML reads them.
+    const Matrix turn = turn_to_read(doc, pages[i], spans);
+    const PageRules rules = rules_from_paths(page_paths(doc, pages[i], context.streams, turn));
     for (TableRecord& table : detect_tables(spans, rules)) {
       TableReportEntry entry;
       entry.page = uint32_t(i + 1);

@@ -149,7 +149,7 @@ PageRules rules_from_paths(std::span<const VectorPath> paths) {
   return rules;
 }
 
-std::vector<VectorPath> page_paths(const Document& doc, ObjectId page, StreamCache* streams) {
+std::vector<VectorPath> page_paths(const Document& doc, ObjectId page, StreamCache* streams, const Matrix& turn) {
   std::vector<VectorPath> paths;
   if (!dict_by_id(doc, page)) return paths;
   auto content = page_content_bytes(doc, page, streams);
@@ -159,7 +159,9 @@ std::vector<VectorPath> page_paths(const Document& doc, ObjectId page, StreamCac
   const PageResources resources = page_resource_dicts(doc, page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
-  collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
+  PaintState start;
+  start.ctm = turn;
+  collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
   return paths;
 }
 

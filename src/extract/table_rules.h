@@ -10,6 +10,7 @@
 #include <span>
 #include <vector>
 
+#include "document/access.h"
 #include "document/document.h"
 #include "document/stream_cache.h"
 #include "extract/table.h"
@@ -36,9 +37,11 @@ struct PageRules {
 // draw no rules.
 PageRules rules_from_paths(std::span<const VectorPath> paths);
 
-// The paths a page paints; none when its content cannot be read or is too
-// long to walk.
-std::vector<VectorPath> page_paths(const Document& doc, ObjectId page, StreamCache* streams = nullptr);
+// The paths a page paints, moved by `turn` (the reader's frame of the page,
+// as its spans are); none when its content cannot be read or is too long to
+// walk.
+std::vector<VectorPath> page_paths(const Document& doc, ObjectId page, StreamCache* streams = nullptr,
+                                   const Matrix& turn = identity_matrix);
 
 // The tables drawn by the rules, with the spans inside their cells. Sets
 // `used[i]` for every span that went into one of them.

@@ -84,6 +84,16 @@ constexpr size_t symbol_grid_min_cells = 4;
 // Cells with this many ASCII digits or more (compared with >=) are numeric.
 constexpr size_t numeric_min_digits = 3;
 
+// Running text: a cell of at least this many words (compared with >=) that
+// does not end a sentence, above a cell that goes on in lower case ...
+constexpr size_t running_line_min_words = 3;
+// ... in at least one row in this many (compared as links * 4 >= rows) and
+// at least twice, makes its column a column of prose; a candidate with two
+// such columns is a page of prose columns read across, not a table.
+constexpr size_t running_rows_per_link = 4;
+constexpr size_t min_running_links = 3;
+constexpr size_t max_prose_columns = 1;
+
 // A header segment covers a column when it overlaps more than this share of
 // the column's width (compared with >).
 constexpr float header_cover_share = 0.35f;
@@ -277,6 +287,29 @@ size_t header_start(const std::vector<TableRow>& rows, const std::vector<RowWord
   return k;
 }
 
+// Whether a sentence runs on from `cell` into `next`: a line of a few words
+// without a closing mark, and a next line that starts in lower case.
+bool runs_on(std::string_view cell, std::string_view next) {
+  cell = trim_whitespace(cell);
+  next = trim_whitespace(next);
+  if (cell.empty() || next.empty() || count_words(cell) < running_line_min_words) return false;
+  if (std::string_view(".!?:;").find(cell.back()) != std::string_view::npos) return false;
+  size_t i = 0;
+  const char32_t first = next_code_point(next, i);
+  return u_isULowercase(UChar32(first));
+}
+
+// Columns whose lines run on into each other as sentences do.
+size_t prose_columns(const std::vector<std::vector<std::string>>& cells, size_t n_cols) {
+  size_t prose = 0;
+  for (size_t c = 0; c < n_cols; ++c) {
+    size_t links = 0;
+    for (size_t r = 0; r + 1 < cells.size(); ++r) links += runs_on(cells[r][c], cells[r + 1][c]);
+    prose += links >= min_running_links && links * running_rows_per_link >= cells.size();
+  }
+  return prose;
+}
+
 }  // namespace
 
 namespace table_detail {
@@ -304,6 +337,9 @@ bool reads_as_table(const std::vector<std::vector<std::string>>& cells, size_t n
   if (nonempty >= prose_min_cells && long_cells * 3 >= nonempty * 2 && words > prose_avg_words * nonempty) {
     return false;
   }
+  // Columns of prose side by side: each column's sentences run from line to
+  // line, which the rows of a table do not.
+  if (prose_columns(cells, n_cols) > max_prose_columns) return false;
 
   size_t math = 0, words3 = 0, numeric = 0, alpha = 0;
   bool eqlike = false;
@@ -433,6 +469,12 @@ BodyColumns body_columns(const std::vector<TableRow>& rows, size_t start, size_t
 std::optional<TableRecord> build_table(const std::vector<TableRow>& rows, size_t header_begin, size_t start,
                                        size_t end, float mean, float tol) {
   const size_t n_rows = end - start;
+  // Monospaced text set out in columns is preformatted text (a code block,
+  // a listing, an example): its spaces already show its columns.
+  const bool monospaced = std::all_of(rows.begin() + ptrdiff_t(start), rows.begin() + ptrdiff_t(end), [](const TableRow& row) {
+    return std::all_of(row.spans.begin(), row.spans.end(), [](const Span& s) { return s.mono; });
+  });
+  if (monospaced) return std::nullopt;
   const BodyColumns columns = body_columns(rows, start, end, mean);
   const std::vector<float>& column_x = columns.left;
   const size_t n_cols = column_x.size();

@@ -66,12 +66,16 @@ float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {
   return it == font.widths.end() ? font.default_width : it->second;
 }
 
-// The font's space width in text sizes; a typical one where it gives none.
-float space_width_em(const FontRecord* font) {
-  constexpr float typical_space_em = 0.25f;
-  if (!font || font->two_byte) return typical_space_em;
+// The gap between two glyphs of one show (after the first one's own width)
+// beyond which the second starts a word. Under character spacing a simple
+// font's own space width measures it, when that is narrower than the
+// general rule: groff spreads a justified line's words with Tc alone.
+float glyph_word_gap(const FontRecord* font, float size, float char_spacing) {
+  const float general = spread_glyph_gap_em * size;
+  if (!font || font->two_byte || font->vertical || !(char_spacing > 0)) return general;
   auto it = font->widths.find(space_code);
-  return it == font->widths.end() || !(it->second > 0) ? typical_space_em : it->second / 1000;
+  if (it == font->widths.end() || !(it->second > 0)) return general;
+  return std::min(general, spread_char_spacing_spaces * it->second / 1000 * size);
 }
 
 // How far a glyph moves the text position along the writing direction.
@@ -90,16 +94,22 @@ float glyph_advance(const FontRecord& font, FontCode code, std::string_view glyp
 // The open piece and the rules that split text into pieces.
 class PieceBuilder {
  public:
-  PieceBuilder(std::vector<TextPiece>& pieces, std::vector<PlacedGlyph>& glyphs) : pieces_(pieces), glyphs_(glyphs) {
+  PieceBuilder(std::vector<TextPiece>& pieces, std::vector<PlacedGlyph>& glyphs, float word_gap)
+      : pieces_(pieces), glyphs_(glyphs), word_gap_(word_gap) {
     glyphs_.clear();
   }
 
-  void add_glyph(std::string_view glyph, float x, float advance, float size) {
+  // `ink` is the glyph's own width, without the character spacing.
+  void add_glyph(std::string_view glyph, float x, float advance, float ink, float size) {
     if (glyph.empty()) {
       if (advance > empty_glyph_gap_em * size) add_space();
       return;
     }
     if (is_whitespace_only(glyph)) return add_space();
+    if (!text_.empty() && !pending_break_ && x - ink_end_ > word_gap_) {
+      spread_ = true;
+      add_space();
+    }
     if (pending_break_ || text_.empty()) {
       close();
       start_ = x;
@@ -108,6 +118,7 @@ class PieceBuilder {
     glyphs_.push_back(PlacedGlyph{uint32_t(text_.size()), x, x + advance});
     text_ += glyph;
     end_ = x + advance;
+    ink_end_ = x + ink;
   }
 
   // One space at most ends a piece: a space glyph followed by a wide TJ gap
@@ -119,7 +130,8 @@ class PieceBuilder {
 
   void close() {
     if (!is_whitespace_only(text_)) {
-      float start = start_, width = std::max(0.0f, end_ - start_);
+      // Spread words end where their last glyph does, not a column further.
+      float start = start_, width = std::max(0.0f, (spread_ ? ink_end_ : end_) - start_);
       if (!glyphs_.empty() && has_rtl(text_)) order_rtl_piece(text_, glyphs_, start, width);
       pieces_.push_back(TextPiece{std::move(text_), start, width});
     }
@@ -133,6 +145,9 @@ class PieceBuilder {
   std::vector<PlacedGlyph>& glyphs_;  // of the open piece
   float start_ = 0;
   float end_ = 0;
+  float ink_end_ = 0;     // where the last glyph's own width ends
+  bool spread_ = false;   // the show's glyphs stand apart as separate words
+  float word_gap_;        // glyph_word_gap of the show
   bool pending_break_ = false;
 };
 
@@ -144,7 +159,7 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   // Glyph positions of the open piece, kept per thread so that a page of
   // many shows does not allocate for each.
   thread_local std::vector<PlacedGlyph> glyphs;
-  PieceBuilder builder(out.pieces, glyphs);
+  PieceBuilder builder(out.pieces, glyphs, glyph_word_gap(font, size, char_spacing));
   std::string glyph;  // reused for every code; glyph texts fit its inline storage
   const bool two_byte = font && font->two_byte;
   // Vertical fonts advance down the page: a TJ number moves the text down,
@@ -156,17 +171,9 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   float accent_x = 0, accent_advance = 0;
   auto flush_accent = [&] {
     if (accent.empty()) return;
-    builder.add_glyph(accent, accent_x, accent_advance, size);
+    builder.add_glyph(accent, accent_x, accent_advance, accent_advance - char_spacing, size);
     accent.clear();
   };
-  // Under positive character spacing a glyph starts a new word when its gap
-  // from the end of the glyph drawn before it (TJ numbers included) is as
-  // wide as a word space; producers that pull each glyph back with a TJ
-  // number keep their words whole.
-  const bool spaced = !(font && font->vertical) && size > 0 && char_spacing > 0;
-  const float spread_gap = spaced ? spread_char_spacing_spaces * space_width_em(font) * size : 0;
-  bool shown_glyph = false;
-  float drawn_end = 0;  // of the last glyph, without its character spacing
   float x = 0;
   for (const Object& element : elements) {
     if (is_number(&element)) {
@@ -201,21 +208,17 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
         const float reach = std::max(accent_advance - accent_overlap_em * size, accent_overlap_em * size);
         auto letter = x < accent_x + reach ? accented_letter(glyph, mark) : std::nullopt;
         if (letter) {
-          builder.add_glyph(*letter, std::min(x, accent_x), std::max(x + advance, accent_x + accent_advance) -
-                                                               std::min(x, accent_x), size);
+          const float combined =
+              std::max(x + advance, accent_x + accent_advance) - std::min(x, accent_x);
+          builder.add_glyph(*letter, std::min(x, accent_x), combined, combined - char_spacing, size);
           accent.clear();
           x += advance;
           continue;
         }
         flush_accent();
       }
-      if (spaced && shown_glyph && !glyph.empty() && x - drawn_end >= spread_gap) builder.add_space();
-      if (!glyph.empty()) {
-        shown_glyph = true;
-        drawn_end = x + advance - char_spacing;
-      }
       if (!font || font->two_byte || !combining_accent(glyph)) {
-        builder.add_glyph(glyph, x, advance, size);
+        builder.add_glyph(glyph, x, advance, advance - char_spacing, size);
       } else {
         accent = glyph;
         accent_x = x;

@@ -17,6 +17,13 @@ namespace quirelle {
 // with <) moves the next glyph far enough right to start a new word.
 inline constexpr float word_gap_adjustment = -150;
 
+// Inside one show, a glyph that starts more than this far (fraction of the
+// font size, compared with >) after the previous glyph's own width ends
+// starts a new word: character spacing that wide spreads the digits of one
+// operator over the columns of a table, while letter-spaced headings stay
+// well below it.
+inline constexpr float spread_glyph_gap_em = 0.5f;
+
 // A glyph that decodes to nothing but advances more than this (fraction of
 // the font size, compared with >) stands for a space.
 inline constexpr float empty_glyph_gap_em = 0.15f;
@@ -25,10 +32,9 @@ inline constexpr float empty_glyph_gap_em = 0.15f;
 // far (fraction of the font size) or more before the accent's end.
 inline constexpr float accent_overlap_em = 0.05f;
 
-// Under character spacing (Tc), a gap of at least this many of the font's
-// space widths (compared with >=) between two glyphs of one show is a word
-// gap: producers that letter-space a line or a column of digits that way
-// mean separate words.
+// Under character spacing (Tc), a gap of more than this many of a simple
+// font's own space widths (compared with >) between two glyphs of one show
+// is a word gap too, where that is narrower than spread_glyph_gap_em.
 inline constexpr float spread_char_spacing_spaces = 0.8f;
 
 // Glyph advance when no font is selected, as a fraction of the font size.

@@ -139,5 +139,46 @@ TEST(TableDetectTest, HugeCoordinatesEndTheGutterSearch) {
   EXPECT_TRUE(detect_tables(spans).empty());  // single letters: not a table
 }
 
+// Three columns of a newsletter, 9 pt apart, each a paragraph whose lines
+// run on into each other, beside a bullet list. Read across, every line
+// has three segments, so the page looks like one long table.
+TEST(TableDetectTest, ColumnsOfProseAreNoTable) {
+  const std::vector<std::vector<std::string>> columns = {
+      {"They are friendly and short, a scale,", "a few bars of something you know", "and a little sight-reading, not an",
+       "examination. Rehearsals move to the", "church hall on Mill Lane from", "September while the school is",
+       "being rewired."},
+      {"Our music librarian has sorted the", "scores. Borrowed copies must be", "returned by the end of the season,",
+       "with pencil markings rubbed out.", "The autumn concert takes place", "in the town hall, with tickets",
+       "from the office."},
+      {"Jobs for the season", "Learn the opening movement", "from memory.", "Mark breathing places in",
+       "pencil.", "Practise with the recordings", "before each rehearsal."},
+  };
+  std::vector<Span> spans;
+  for (size_t c = 0; c < columns.size(); ++c)
+    for (size_t line = 0; line < columns[c].size(); ++line)
+      spans.push_back(word(columns[c][line], 72 + 165 * float(c), line_y(int(line)), 156));
+  EXPECT_TRUE(detect_tables(spans).empty());
+
+  // The same lines as a table whose rows each stand alone are a table.
+  std::vector<Span> rows;
+  for (size_t line = 0; line < 7; ++line) {
+    add_cells(rows, int(line), {72, 237, 402},
+              {"Item " + std::to_string(line), "Shelf " + std::to_string(line), std::to_string(line * 3) + " copies"});
+  }
+  EXPECT_EQ(detect_tables(rows).size(), 1u);
+}
+
+// Monospaced lines set out in columns are preformatted text (an example or a
+// listing), which keeps its own layout.
+TEST(TableDetectTest, MonospacedColumnsAreNoTable) {
+  const Grid rows = {{"Write:", "Not:"}, {"3 June 2025", "03/06/2025"}, {"9am to 5:30pm", "09.00-17.30 hrs"},
+                     {"1 in 4 people", "25% of people"}};
+  std::vector<Span> spans;
+  for (int r = 0; r < 4; ++r) add_cells(spans, r, {72, 180}, rows[size_t(r)]);
+  ASSERT_EQ(detect_tables(spans).size(), 1u);
+  for (Span& s : spans) s.mono = true;
+  EXPECT_TRUE(detect_tables(spans).empty());
+}
+
 }  // namespace
 }  // namespace quirelle

@@ -42,3 +42,53 @@ def test_a_real_table():
     # columns of their own.
     assert any(row[1] == "District" for row in table["cells"][:3])
     assert next(row for row in table["cells"] if row[0] == "1")[:4] == ["1", "Balasore", "23.65", "20.81"]
+
+
+def test_digits_spread_by_character_spacing_stand_in_their_own_cells():
+    # One show per row sets a digit in each column: character spacing moves
+    # every glyph a column further (a spreadsheet export does so for its
+    # single-digit cells). The totals on the right are right-aligned.
+    rows = [("North", "4071", "12,480"), ("South", "3520", "7"), ("East", "9104", "815"), ("West", "0000", "0")]
+    ops = ["BT /F1 10 Tf 72 700 Td (Region) Tj ET"]
+    ops += ["BT /F1 10 Tf {} 700 Td ({}) Tj ET".format(150 + 40 * c, q) for c, q in enumerate(["Q1", "Q2", "Q3", "Q4"])]
+    ops.append("BT /F1 10 Tf 330 700 Td (Total) Tj ET")
+    for r, (name, digits, total) in enumerate(rows):
+        y = 686 - 14 * r
+        ops.append("BT /F1 10 Tf 72 {} Td ({}) Tj ET".format(y, name))
+        # Helvetica digits are 5.56 pt wide at 10 pt: 34.44 pt of spacing
+        # puts them 40 pt apart.
+        ops.append("BT 34.44 Tc /F1 10 Tf 150 {} Td ({}) Tj 0 Tc ET".format(y, digits))
+        ops.append("BT /F1 10 Tf {:.2f} {} Td ({}) Tj ET".format(362 - 5.56 * len(total), y, total))
+    (table,) = quirelle.from_bytes(simple_pdf([" ".join(ops)], fonts=PLAIN)).extract_tables()
+    assert table["cells"][-4:] == [[name, *digits, total] for name, digits, total in rows]
+
+
+def turned_table_page(quarters):
+    """A small table drawn turned `quarters` quarter turns anticlockwise
+    about the middle of a letter page, as scanned landscape tables are."""
+    rows = [["Station", "Rain", "Wind"], ["Alder", "12.5", "4.0"], ["Birch", "7.25", "11.5"],
+            ["Cedar", "3.75", "6.5"], ["Damson", "1.5", "9.25"]]
+    cos, sin = [(1, 0), (0, 1), (-1, 0), (0, -1)][quarters % 4]
+    ops = []
+    for r, row in enumerate(rows):
+        for c, cell in enumerate(row):
+            # Position relative to the page's middle, then turned.
+            dx, dy = -100 + 90 * c, 40 - 16 * r
+            x, y = 306 + cos * dx - sin * dy, 396 + sin * dx + cos * dy
+            ops.append("BT /F1 10 Tf {} {} {} {} {} {} Tm ({}) Tj ET".format(cos, sin, -sin, cos, x, y, cell))
+    return " ".join(ops), rows
+
+
+def test_turned_tables_are_read_in_their_own_orientation():
+    for quarters in (1, 2, 3):
+        content, rows = turned_table_page(quarters)
+        tables = quirelle.from_bytes(simple_pdf([content], fonts=PLAIN)).extract_tables()
+        assert [t["cells"] for t in tables] == [rows], quarters
+
+
+def test_a_table_on_a_rotated_page_reads_as_shown():
+    # Drawn a quarter turn anticlockwise, shown a quarter turn clockwise:
+    # upright on the screen.
+    content, rows = turned_table_page(1)
+    pdf = simple_pdf([content], fonts=PLAIN, page_extra="/Rotate 90")
+    assert [t["cells"] for t in quirelle.from_bytes(pdf).extract_tables()] == [rows]

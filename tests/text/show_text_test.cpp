@@ -193,6 +193,8 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
   wide.widths = {{'Z', 200}};
   FontRecord wide_space = narrow;  // a space of half an em, as in Courier
   wide_space.widths = {{' ', 500}};
+  FontRecord spaced = narrow;  // a space of a quarter em, as in Times
+  spaced.widths = {{'i', 250}, {'Z', 100}, {' ', 250}};
   struct Case {
     const char* what;
     const FontRecord* font;
@@ -218,13 +220,17 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
       {"empty glyph, wide: a break", &wide, {str("AZB")}, 0, 0, {{"A ", 0, 5}, {"B", 7, 5}}, 12},
       {"empty glyph at the threshold joins", &wide, {str("AZB")}, -0.5f, 0, {{"AB", 0, 10.5f}}, 10.5f},
       {"character spacing", &narrow, {str("AB")}, 1, 0, {{"AB", 0, 12}}, 12},
-      {"character spacing of a space width parts every glyph", &narrow, {str("AB")}, 2.5f, 0,
-       {{"A ", 0, 7.5f}, {"B", 7.5f, 7.5f}}, 15},
-      {"parted glyphs keep one space at a space glyph", &narrow, {str("A B")}, 3, 0,
-       {{"A ", 0, 8}, {"B", 16, 8}}, 24},
+      {"under character spacing, a gap of the font's own space width parts glyphs", &spaced, {str("AB")}, 2.5f, 0,
+       {{"A ", 0, 5}, {"B", 7.5f, 5}}, 15},
+      {"parted glyphs keep one space at a space glyph", &spaced, {str("A B")}, 3, 0,
+       {{"A ", 0, 8}, {"B", 13.5f, 8}}, 21.5f},
       {"the same spacing under a wide space joins", &wide_space, {str("AB")}, 2.5f, 0, {{"AB", 0, 15}}, 15},
-      {"a TJ number that takes the spacing back joins", &narrow, {str("A"), make_integer(250), str("B")}, 2.5f, 0,
+      {"a TJ number that takes the spacing back joins", &spaced, {str("A"), make_integer(250), str("B")}, 2.5f, 0,
        {{"AB", 0, 12.5f}}, 12.5f},
+      {"character spacing of half an em still joins", &narrow, {str("AB")}, 5, 0, {{"AB", 0, 20}}, 20},
+      {"character spacing wider than half an em spreads digits apart", &narrow, {str("12"), make_integer(200), str("3")},
+       20, 0, {{"1 ", 0, 5}, {"2 ", 25, 5}, {"3", 48, 5}}, 73},
+      {"and each ends where its glyph does", &narrow, {str("1B")}, 20, 0, {{"1 ", 0, 5}, {"B", 25, 5}}, 50},
       {"word spacing on code 32", &narrow, {str("A B")}, 0, 3, {{"A ", 0, 5}, {"B", 13, 5}}, 18},
       {"negative width clamps to 0", &narrow, {str("AB")}, -6, 0, {{"AB", 0, 0}}, -2},
       {"no font: half an em per byte", nullptr, {str("A B")}, 0, 2, {{"A ", 0, 5}, {"B", 12, 5}}, 17},
