@@ -1,6 +1,7 @@
 #include "text/show_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "document/access.h"
@@ -71,6 +72,9 @@ float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {
 // font's own space width measures it, when that is narrower than the
 // general rule: groff spreads a justified line's words with Tc alone.
 float glyph_word_gap(const FontRecord* font, float size, float char_spacing) {
+  // A negative size (a mirrored Tf, as some scanners write) draws the
+  // glyphs backwards; their gaps are measured against its magnitude.
+  size = std::fabs(size);
   const float general = spread_glyph_gap_em * size;
   if (!font || font->two_byte || font->vertical || !(char_spacing > 0)) return general;
   auto it = font->widths.find(space_code);

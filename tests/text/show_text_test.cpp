@@ -244,6 +244,19 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
   }
 }
 
+TEST(show_text_test, a_negative_size_keeps_words_whole) {
+  // Scanners write a mirrored Tf (-15 Tf): the glyphs run backwards.
+  FontRecord font;
+  font.widths = {{' ', 250}};
+  for (float char_spacing : {0.0f, 1.0f}) {
+    const Object element = str("AB C");
+    ShownText shown = show_text(&font, {&element, 1}, -10, char_spacing, 0);
+    ASSERT_EQ(shown.pieces.size(), 2u) << char_spacing;
+    EXPECT_EQ(shown.pieces[0].text, "AB ");
+    EXPECT_EQ(shown.pieces[1].text, "C");
+  }
+}
+
 TEST(show_text_test, two_byte_fonts_use_cid_widths_and_no_word_spacing) {
   FontRecord cid;
   cid.two_byte = true;
