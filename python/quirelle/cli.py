@@ -44,9 +44,9 @@ STDIN_NAME = "stdin"  # its output name in an output folder
 
 # Output kind: (file extension, conversion). Reports are turned into JSON.
 KINDS: Dict[str, Tuple[str, Callable[[Pdf, argparse.Namespace], Any]]] = {
-    "html": (".html", lambda pdf, args: pdf.to_html()),
+    "html": (".html", lambda pdf, args: pdf.to_html(vector_figures=not args.no_vector_figures)),
     "text": (".txt", lambda pdf, args: pdf.extract_text()),
-    "section": (".html", lambda pdf, args: section(pdf, args.section)),
+    "section": (".html", lambda pdf, args: section(pdf, args.section, not args.no_vector_figures)),
     "tables": (".json", lambda pdf, args: pdf.extract_tables()),
     "images": (".json", lambda pdf, args: images(pdf, args.image_data)),
     "fonts": (".json", lambda pdf, args: pdf.extract_fonts()),
@@ -56,8 +56,8 @@ KINDS: Dict[str, Tuple[str, Callable[[Pdf, argparse.Namespace], Any]]] = {
 }
 
 
-def section(pdf: Pdf, name: str) -> str:
-    html = pdf.section(name)
+def section(pdf: Pdf, name: str, vector_figures: bool = True) -> str:
+    html = pdf.section(name, vector_figures=vector_figures)
     if html is None:
         raise LookupError("no section matches " + repr(name))
     return html
@@ -97,6 +97,8 @@ def parser() -> argparse.ArgumentParser:
                    help="Tesseract languages for --ocr, joined by + (default eng)")
     p.add_argument("--no-tags", action="store_true",
                    help="ignore the structure tree of a tagged PDF: headings and lists from the layout alone")
+    p.add_argument("--no-vector-figures", action="store_true",
+                   help="leave out the SVG of vector figures, keeping their captions and labels as text")
     p.add_argument("-o", "--output", metavar="PATH",
                    help="output file (one input), or folder (several inputs, a folder or a glob, a PATH "
                         "ending with / or an existing folder)")

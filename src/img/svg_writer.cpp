@@ -146,4 +146,32 @@ std::string figure_svg(const FigureRegion& figure, std::span<const Span> labels,
          "%;height:auto;margin:0 auto\" font-family=\"sans-serif\" fill=\"#000\">" + body + "</svg>";
 }
 
+std::string figure_labels_html(std::span<const Span> labels) {
+  std::vector<const Span*> order;
+  for (const Span& s : labels)
+    if (std::isfinite(s.x) && std::isfinite(s.y) && std::isfinite(s.size)) order.push_back(&s);
+  std::stable_sort(order.begin(), order.end(), [](const Span* a, const Span* b) { return a->y > b->y; });
+  // Rows by baseline, each read from the left.
+  std::vector<std::vector<const Span*>> rows;
+  for (const Span* s : order) {
+    if (rows.empty() || !(std::fabs(rows.back().front()->y - s->y) < label_line_em * std::max(s->size, 1.0f)))
+      rows.emplace_back();
+    rows.back().push_back(s);
+  }
+  std::string html;
+  for (auto& row : rows) {
+    std::stable_sort(row.begin(), row.end(), [](const Span* a, const Span* b) { return a->x < b->x; });
+    std::string line;
+    for (const Span* s : row) {
+      if (!line.empty() && line.back() != ' ') line += ' ';
+      line += escape_html(s->text);
+    }
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    if (line.empty()) continue;
+    html += html.empty() ? "<p>" : "<br>";
+    html += line;
+  }
+  return html.empty() ? html : html + "</p>";
+}
+
 }  // namespace quirelle

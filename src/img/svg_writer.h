@@ -38,4 +38,13 @@ inline constexpr float label_descent_em = 0.2f;
 // position, size, width or angle are left out.
 std::string figure_svg(const FigureRegion& figure, std::span<const Span> labels, float page_width);
 
+// Labels whose baselines lie within this fraction of their size (compared
+// with <) read as one line when a figure is written without its drawing.
+inline constexpr float label_line_em = 0.5f;
+
+// What stands for a figure left out of the HTML: its labels as text, one
+// line per baseline, top to bottom and left to right, in a paragraph (empty
+// when there are none), so that a reader keeps the words of a chart.
+std::string figure_labels_html(std::span<const Span> labels);
+
 }  // namespace quirelle

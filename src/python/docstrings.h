@@ -69,9 +69,12 @@ inline constexpr const char* extract_links =
     " uri:str|None, dest_page:int|None, dest_name:str|None}.";
 
 inline constexpr const char* to_html =
-    "to_html($self)\n--\n\n"
+    "to_html($self, *, vector_figures=True)\n--\n\n"
     "Convert the PDF to thin, AI-ready HTML (per-page sections, headings,\n"
     "bold/italic, lists, tables, monospace; inline images added separately).\n"
+    "`vector_figures=False` leaves the inline `<svg>` of vector drawings out: each\n"
+    "figure keeps its `<figure>` with its caption and its labels as text \u2014 handy\n"
+    "when the HTML feeds a language model that cannot look at the drawing.\n"
     "\n"
     "The conversion (which internally renders pages in parallel) runs with the GIL\n"
     "released, so converting many PDFs across Python threads scales across cores.";
@@ -83,10 +86,12 @@ inline constexpr const char* toc =
     "`anchor_id` matches an `id=` in `to_html()` (link with `#anchor_id`).";
 
 inline constexpr const char* section =
-    "section($self, name)\n--\n\n"
+    "section($self, name, *, vector_figures=True)\n--\n\n"
     "HTML of a single section: the heading matching `name` (its `sec-\u2026` slug, an id\n"
     "prefix, or a case-insensitive title substring) plus its content up to the next\n"
-    "same-or-higher heading. E.g. `section(\"abstract\")`. None if no match.";
+    "same-or-higher heading. `vector_figures=False` keeps figures' captions and\n"
+    "labels without their `<svg>`, as in `to_html()`.\n"
+    "E.g. `section(\"abstract\")`. None if no match.";
 
 inline constexpr const char* mine_text =
     "_mine_text($self)\n--\n\nDiagnostic: force our ToUnicode extractor for all pages (eval only).";

@@ -33,8 +33,8 @@ void append(PyObject* list, PyObject* item) {
   if (PyList_Append(list, owned.p) < 0) throw PythonErrorSet{};
 }
 
-std::string convert(const PdfHandle& pdf, bool with_toc) {
-  const ConversionSettings settings{pdf.mode == LayoutMode::Section, pdf.images, with_toc, pdf.tags};
+std::string convert(const PdfHandle& pdf, bool with_toc, bool vector_figures = true) {
+  const ConversionSettings settings{pdf.mode == LayoutMode::Section, pdf.images, with_toc, pdf.tags, vector_figures};
   return convert_document(pdf.document, pdf.source, settings);
 }
 
@@ -150,7 +150,9 @@ PyObject* method_extract_links(const PdfHandle& pdf) {
   }
   return list.release();
 }
-std::string method_to_html(const PdfHandle& pdf, bool with_toc) { return convert(pdf, with_toc); }
+std::string method_to_html(const PdfHandle& pdf, bool with_toc, bool vector_figures) {
+  return convert(pdf, with_toc, vector_figures);
+}
 
 std::vector<TocRow> method_toc(const PdfHandle& pdf) {
   std::vector<TocRow> rows;
@@ -159,8 +161,9 @@ std::vector<TocRow> method_toc(const PdfHandle& pdf) {
   return rows;
 }
 
-std::optional<std::string> method_section(const PdfHandle& pdf, const std::string& name) {
-  const std::string html = convert(pdf, true);
+std::optional<std::string> method_section(const PdfHandle& pdf, const std::string& name,
+                                          bool vector_figures) {
+  const std::string html = convert(pdf, true, vector_figures);
   return find_section(html, parse_toc_nav(html), name);
 }
 

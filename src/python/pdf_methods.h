@@ -29,9 +29,10 @@ PyObject* method_extract_tables(const PdfHandle& pdf);
 PyObject* method_extract_links(const PdfHandle& pdf);
 
 // These three run without the interpreter lock: no Python objects inside.
-std::string method_to_html(const PdfHandle& pdf, bool with_toc);
+std::string method_to_html(const PdfHandle& pdf, bool with_toc, bool vector_figures = true);
 std::vector<TocRow> method_toc(const PdfHandle& pdf);
-std::optional<std::string> method_section(const PdfHandle& pdf, const std::string& name);
+std::optional<std::string> method_section(const PdfHandle& pdf, const std::string& name,
+                                          bool vector_figures = true);
 PyObject* toc_to_python(const std::vector<TocRow>& rows);
 
 }  // namespace quirelle::python

@@ -52,10 +52,15 @@ PyObject* py_extract_links(PyObject* self, PyObject*) {
   return guarded([&] { return method_extract_links(handle_of(self)); });
 }
 
-PyObject* py_to_html(PyObject* self, PyObject*) {
+PyObject* py_to_html(PyObject* self, PyObject* args, PyObject* kwargs) {
   return guarded([&] {
+    static const char* keywords[] = {"vector_figures", nullptr};
+    PyObject* vector_figures = nullptr;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "|$O:to_html", const_cast<char**>(keywords), &vector_figures))
+      throw PythonErrorSet{};
+    const bool with_figures = bool_argument("to_html", "vector_figures", vector_figures, true);
     const PdfHandle& h = handle_of(self);
-    std::string html = without_gil([&] { return method_to_html(h, h.toc); });
+    std::string html = without_gil([&] { return method_to_html(h, h.toc, with_figures); });
     return to_str(html);
   });
 }
@@ -70,13 +75,15 @@ PyObject* py_toc(PyObject* self, PyObject*) {
 
 PyObject* py_section(PyObject* self, PyObject* args, PyObject* kwargs) {
   return guarded([&]() -> PyObject* {
-    static const char* keywords[] = {"name", nullptr};
-    PyObject* o = nullptr;
-    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O:section", const_cast<char**>(keywords), &o))
+    static const char* keywords[] = {"name", "vector_figures", nullptr};
+    PyObject *o = nullptr, *vector_figures = nullptr;
+    if (!PyArg_ParseTupleAndKeywords(args, kwargs, "O|$O:section", const_cast<char**>(keywords), &o,
+                                     &vector_figures))
       throw PythonErrorSet{};
     std::string name = str_argument("section", "name", o);
+    const bool with_figures = bool_argument("section", "vector_figures", vector_figures, true);
     const PdfHandle& h = handle_of(self);
-    auto html = without_gil([&] { return method_section(h, name); });
+    auto html = without_gil([&] { return method_section(h, name, with_figures); });
     if (!html) Py_RETURN_NONE;
     return to_str(*html);
   });
@@ -133,7 +140,7 @@ PyMethodDef pdf_methods[] = {
     {"extract_fonts", py_extract_fonts, METH_NOARGS, doc::extract_fonts},
     {"extract_tables", py_extract_tables, METH_NOARGS, doc::extract_tables},
     {"extract_links", py_extract_links, METH_NOARGS, doc::extract_links},
-    {"to_html", py_to_html, METH_NOARGS, doc::to_html},
+    {"to_html", KW_METHOD(py_to_html), METH_VARARGS | METH_KEYWORDS, doc::to_html},
     {"toc", py_toc, METH_NOARGS, doc::toc},
     {"section", KW_METHOD(py_section), METH_VARARGS | METH_KEYWORDS, doc::section},
     {"_mine_text", py_mine_text, METH_NOARGS, doc::mine_text},

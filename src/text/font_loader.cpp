@@ -104,17 +104,27 @@ void add_base_encoding(BaseEncoding base, CodeTextMap& out) {
 
 // The font's encoding: its named base encoding, with the Differences of a
 // dictionary Encoding on top. Without a named base, codes the Differences
-// leave out are read as their own code points.
+// leave out are read as their own code points, but for WinAnsi's in place
+// of the C1 controls.
 // Symbol fonts keep their own encoding whatever the base: Wingdings written
 // as WinAnsiEncoding would read its bullets as letters.
 CodeTextMap simple_encoding(const Document& doc, const Dictionary& font, SymbolFont symbol) {
   CodeTextMap out;
   const Object* encoding = resolved_entry(doc, font, "Encoding");
-  if (auto base = named_base_encoding(doc, font, encoding); base && symbol == SymbolFont::none)
-    add_base_encoding(*base, out);
+  const auto base = named_base_encoding(doc, font, encoding);
+  if (base && symbol == SymbolFont::none) add_base_encoding(*base, out);
   const Dictionary* encoding_dict = as_dict(encoding);
   const Array* differences = encoding_dict ? array_entry(doc, *encoding_dict, "Differences") : nullptr;
   if (!differences) return out;
+  // Differences without a named base leave the other codes to the font's
+  // own encoding, read as their code points; at 0x80 to 0x9F those are
+  // control characters, never text, where the producer meant WinAnsi's
+  // quotes, dashes and bullet ("GSA \x95 OCSIT" for "GSA • OCSIT").
+  if (!base && symbol == SymbolFont::none && as_name(font.find("Subtype")) != "Type3") {
+    const EncodingTable& win_ansi = base_encoding_table(BaseEncoding::win_ansi);
+    for (uint32_t code = 0x80; code <= 0x9F; ++code)
+      if (win_ansi[code] != 0) append_utf8(out[code], win_ansi[code]);
+  }
   // Kept wider than a code so that advancing past the last code cannot wrap
   // around onto code 0.
   int64_t code = 0;

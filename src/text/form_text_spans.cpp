@@ -89,7 +89,7 @@ void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, co
       draw_form(walk, operands, xobjects, graphics.ctm, depth, marks.current());
       continue;
     }
-    if (apply_graphics_operator(graphics, kind, operands)) continue;
+    if (apply_graphics_operator(graphics, text, kind, operands)) continue;
     // The page's own text (depth 0) belongs to the page walker; its text
     // state cannot reach into a form, so it need not be followed at all.
     if (depth == 0) continue;

@@ -218,7 +218,7 @@ std::vector<Span> operation_spans(const Document& doc, const Operations& ops, La
     const auto operands = ops.operands_of(op);
     if (kind == ContentOperator::other) apply_marked_content(doc, marks, op.op, operands);
     if (kind == ContentOperator::other || kind == ContentOperator::draw_xobject) continue;
-    if (apply_graphics_operator(graphics, kind, operands)) continue;
+    if (apply_graphics_operator(graphics, text, kind, operands)) continue;
     if (apply_text_operator(text, kind, operands, fonts)) continue;
     const auto elements = shown_elements(text, kind, operands);
     if (elements.empty()) continue;

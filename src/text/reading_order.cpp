@@ -97,6 +97,22 @@ struct Cutter {
     return true;
   }
 
+  // Whether a cut across the page at y = row would leave one part wholly on
+  // one side of x = gutter and the other on both: a column that ends early
+  // (or a heading's space in one column) then lines up with the gap, and
+  // the gap is no break between two stacked sets of columns.
+  bool row_cut_splits_a_column(const std::vector<uint32_t>& list, float row, float gutter) const {
+    bool upper_left = false, upper_right = false, lower_left = false, lower_right = false;
+    for (uint32_t i : list) {
+      const bool left = boxes[i].x1 <= gutter, right = boxes[i].x0 >= gutter;
+      if (!left && !right) return false;
+      if (centre_y(i) >= row) upper_left |= left, upper_right |= right;
+      else lower_left |= left, lower_right |= right;
+    }
+    const bool upper_both = upper_left && upper_right, lower_both = lower_left && lower_right;
+    return upper_both != lower_both;
+  }
+
   void row_cut(const std::vector<uint32_t>& list, float m, int depth) {
     std::vector<uint32_t> upper, lower;
     for (uint32_t i : list) (centre_y(i) >= m ? upper : lower).push_back(i);
@@ -243,7 +259,8 @@ struct Cutter {
     }
     Gap gx = widest_gap(xs), gy = widest_gap(ys);
     bool column_tried = false;
-    if (gx.width >= column_gap && (gy.width <= gx.width || gy.width < section_gap_em * size)) {
+    if (gx.width >= column_gap && (gy.width <= gx.width || gy.width < section_gap_em * size ||
+                                   row_cut_splits_a_column(list, gy.middle, gx.middle))) {
       if (column_cut(list, gx.middle, depth)) return;
       column_tried = true;
     }

@@ -1,6 +1,7 @@
 #include "text/show_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 
 #include "document/access.h"
@@ -33,12 +34,13 @@ void decode_font_code(const FontRecord& font, FontCode code, std::string& glyph)
     if (const std::string* text = find_text(*font.tounicode, code.code)) return append_text(glyph, *text);
   }
   if (const std::string* text = find_text(font.encoding, code.code)) return append_text(glyph, *text);
-  // An empty ToUnicode map, or one of a two-byte font (whose codes are
-  // glyph ids, not characters), is trusted to mean "no text" for codes it
-  // lacks. A simple font's map that covers only a few codes (LaTeX writes
-  // one for the ligatures alone) leaves the rest to the one-byte rule, or
-  // all the page's ordinary letters would be lost.
-  if (font.tounicode && (font.two_byte || font.tounicode->empty())) return;
+  // A two-byte font's ToUnicode map (whose codes are glyph ids, not
+  // characters) is trusted to mean "no text" for codes it lacks. A simple
+  // font's map that covers only a few codes (LaTeX writes one for the
+  // ligatures alone), or none (some producers write an empty map for every
+  // font), leaves the rest to the one-byte rule, or all the page's ordinary
+  // letters would be lost.
+  if (font.tounicode && font.two_byte) return;
   if (font.two_byte) {
     if (decode_cid_code(font, code, glyph)) return;
     if (is_scalar_value(code.code)) append_normalised(glyph, char32_t(code.code));
@@ -65,6 +67,21 @@ float glyph_width(const FontRecord& font, std::optional<uint32_t> code) {
   return it == font.widths.end() ? font.default_width : it->second;
 }
 
+// The gap between two glyphs of one show (after the first one's own width)
+// beyond which the second starts a word. Under character spacing a simple
+// font's own space width measures it, when that is narrower than the
+// general rule: groff spreads a justified line's words with Tc alone.
+float glyph_word_gap(const FontRecord* font, float size, float char_spacing) {
+  // A negative size (a mirrored Tf, as some scanners write) draws the
+  // glyphs backwards; their gaps are measured against its magnitude.
+  size = std::fabs(size);
+  const float general = spread_glyph_gap_em * size;
+  if (!font || font->two_byte || font->vertical || !(char_spacing > 0)) return general;
+  auto it = font->widths.find(space_code);
+  if (it == font->widths.end() || !(it->second > 0)) return general;
+  return std::min(general, spread_char_spacing_spaces * it->second / 1000 * size);
+}
+
 // How far a glyph moves the text position along the writing direction.
 float glyph_advance(const FontRecord& font, FontCode code, std::string_view glyph, float size, float char_spacing,
                     float word_spacing) {
@@ -81,7 +98,8 @@ float glyph_advance(const FontRecord& font, FontCode code, std::string_view glyp
 // The open piece and the rules that split text into pieces.
 class PieceBuilder {
  public:
-  PieceBuilder(std::vector<TextPiece>& pieces, std::vector<PlacedGlyph>& glyphs) : pieces_(pieces), glyphs_(glyphs) {
+  PieceBuilder(std::vector<TextPiece>& pieces, std::vector<PlacedGlyph>& glyphs, float word_gap)
+      : pieces_(pieces), glyphs_(glyphs), word_gap_(word_gap) {
     glyphs_.clear();
   }
 
@@ -92,7 +110,7 @@ class PieceBuilder {
       return;
     }
     if (is_whitespace_only(glyph)) return add_space();
-    if (!text_.empty() && !pending_break_ && x - ink_end_ > spread_glyph_gap_em * size) {
+    if (!text_.empty() && !pending_break_ && x - ink_end_ > word_gap_) {
       spread_ = true;
       add_space();
     }
@@ -133,6 +151,7 @@ class PieceBuilder {
   float end_ = 0;
   float ink_end_ = 0;     // where the last glyph's own width ends
   bool spread_ = false;   // the show's glyphs stand apart as separate words
+  float word_gap_;        // glyph_word_gap of the show
   bool pending_break_ = false;
 };
 
@@ -144,7 +163,7 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   // Glyph positions of the open piece, kept per thread so that a page of
   // many shows does not allocate for each.
   thread_local std::vector<PlacedGlyph> glyphs;
-  PieceBuilder builder(out.pieces, glyphs);
+  PieceBuilder builder(out.pieces, glyphs, glyph_word_gap(font, size, char_spacing));
   std::string glyph;  // reused for every code; glyph texts fit its inline storage
   const bool two_byte = font && font->two_byte;
   // Vertical fonts advance down the page: a TJ number moves the text down,

@@ -32,6 +32,11 @@ inline constexpr float empty_glyph_gap_em = 0.15f;
 // far (fraction of the font size) or more before the accent's end.
 inline constexpr float accent_overlap_em = 0.05f;
 
+// Under character spacing (Tc), a gap of more than this many of a simple
+// font's own space widths (compared with >) between two glyphs of one show
+// is a word gap too, where that is narrower than spread_glyph_gap_em.
+inline constexpr float spread_char_spacing_spaces = 0.8f;
+
 // Glyph advance when no font is selected, as a fraction of the font size.
 inline constexpr float no_font_advance_em = 0.5f;
 

@@ -55,15 +55,22 @@ ContentOperator classify_operator(std::string_view op) {
   }
 }
 
-bool apply_graphics_operator(GraphicsState& state, ContentOperator op,
+bool apply_graphics_operator(GraphicsState& state, TextState& text, ContentOperator op,
                              std::span<const Object> operands) {
   switch (op) {
     case ContentOperator::save:
-      state.saved.push(state.ctm);
+      state.saved.push(SavedGraphics{state.ctm, text});
       return true;
-    case ContentOperator::restore:
-      state.saved.pop(state.ctm);
+    case ContentOperator::restore: {
+      SavedGraphics restored{state.ctm, text};
+      state.saved.pop(restored);
+      state.ctm = restored.ctm;
+      const Matrix tm = text.tm, tlm = text.tlm;
+      text = restored.text;
+      text.tm = tm;
+      text.tlm = tlm;
       return true;
+    }
     case ContentOperator::concat:
       if (operands.size() >= 6) state.ctm = concat_matrix(matrix_from(operands), state.ctm);
       return true;

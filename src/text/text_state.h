@@ -38,17 +38,6 @@ enum class ContentOperator : uint8_t {
 
 ContentOperator classify_operator(std::string_view op);
 
-struct GraphicsState {
-  Matrix ctm = identity_matrix;
-  // q saves the CTM only: nothing else the walkers track belongs to the
-  // graphics state.
-  SavedStates<Matrix> saved;
-};
-
-// q, Q and cm; false for any other operator.
-bool apply_graphics_operator(GraphicsState& state, ContentOperator op,
-                             std::span<const Object> operands);
-
 struct TextState {
   const FontRecord* font = nullptr;  // none until Tf names a known font
   float size = 0;
@@ -59,6 +48,25 @@ struct TextState {
   Matrix tm = identity_matrix;
   Matrix tlm = identity_matrix;
 };
+
+// The text-state parameters (font, size, Tc, Tw, TL, Ts) belong to the
+// graphics state: q saves them with the CTM and Q restores them, while the
+// text matrices go on. A Tc set inside q ... Q must not spread every later
+// line of the page.
+struct SavedGraphics {
+  Matrix ctm = identity_matrix;
+  TextState text;
+};
+
+struct GraphicsState {
+  Matrix ctm = identity_matrix;
+  SavedStates<SavedGraphics> saved;
+};
+
+// q, Q and cm; false for any other operator. `text` is the walker's text
+// state, whose parameters q and Q save and restore.
+bool apply_graphics_operator(GraphicsState& state, TextState& text, ContentOperator op,
+                             std::span<const Object> operands);
 
 // The text-state and text-positioning operators (BT, Tf, Td, TD, Tm, TL, Tc,
 // Tw, Ts, T*); false for any other operator. Too few operands leave the

@@ -97,6 +97,28 @@ def test_a_chart_keeps_its_labels_in_its_svg():
     assert_all_in_flow(html.replace(svg, ""), lines)
 
 
+def test_without_vector_figures_a_chart_keeps_its_caption_and_labels():
+    bars = "".join("{} 500 20 {} re f\n".format(120 + 40 * i, 20 + 15 * i) for i in range(6))
+    axes = "110 500 m 360 500 l S 110 500 m 110 600 l S\n"
+    labels = "0 g BT /F1 7 Tf " + " ".join("1 0 0 1 {} 490 Tm ({}) Tj".format(122 + 40 * i, 2010 + i)
+                                            for i in range(6)) + " ET\n"
+    caption = show(["Figure 1: Rainfall by year."], top=470)
+    lines = prose(3)
+    heading = show(["1 Results"], top=720, size=16) + "\n" + show(prose(2, first=5), top=690) + "\n"
+    doc = quirelle.from_bytes(simple_pdf([heading + bars + axes + labels + caption + "\n" + show(lines, top=440)]))
+    with_svg, without = doc.to_html(), doc.to_html(vector_figures=False)
+    assert with_svg.count("<svg") == 1 and "<svg" not in without
+    figure = re.search(r"<figure.*?</figure>", without, flags=re.S).group(0)
+    assert "<figcaption>Figure 1: Rainfall by year.</figcaption>" in figure
+    assert "2010 2011 2012 2013 2014 2015" in figure
+    assert_all_in_flow(without.replace(figure, ""), lines)
+    assert len(without) < len(with_svg)
+    assert "<svg" in doc.section("Results")
+    section = doc.section("Results", vector_figures=False)
+    assert "<svg" not in section and "Figure 1: Rainfall by year." in section
+    assert doc.to_html(vector_figures=True) == with_svg
+
+
 def test_paragraphs_drawn_over_a_pattern_stay_text():
     # A hatched background of slanted lines is a drawing, but the region
     # reads as paragraphs, so it is not a figure.

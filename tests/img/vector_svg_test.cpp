@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -96,6 +97,36 @@ TEST(SvgWriterTest, label_width_estimated_from_characters) {
   const FigureRegion figure = figure_of("0 0 m 10 0 l S", 0, 0, 10, 0);
   const std::vector<Span> labels = {label("abcd", 0, -20, 10, 0)};
   EXPECT_EQ(figure_svg(figure, labels, 612).rfind(svg_start + "-4 -4 28 30\" style=", 0), 0u);
+}
+
+}  // namespace
+}  // namespace quirelle
+
+namespace quirelle {
+namespace {
+
+TEST(VectorSvgTest, FigureLeftOutKeepsItsLabelsAsLines) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* what;
+    std::vector<Span> labels;
+    std::string html;
+  };
+  const std::vector<Case> cases = {
+      {"no labels, no paragraph", {}, ""},
+      {"one baseline reads from the left",
+       {label("2012", 160, 490, 7, 14), label("2010", 80, 490, 7, 14), label("2011", 120, 491, 7, 14)},
+       "<p>2010 2011 2012</p>"},
+      {"baselines from the top, text escaped",
+       {label("Year", 120, 470, 8, 16), label("Rain & snow", 40, 600, 8, 40), label("<mm>", 100, 600, 8, 20)},
+       "<p>Rain &amp; snow &lt;mm&gt;<br>Year</p>"},
+      {"a label at no finite place is left out", {label("x", nan, 10, 8, 4), label("kept", 0, 10, 8, 16)},
+       "<p>kept</p>"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(figure_labels_html(c.labels), c.html);
+  }
 }
 
 }  // namespace

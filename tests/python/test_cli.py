@@ -63,6 +63,19 @@ def test_single_file_as_html(paper, tmp_path):
     assert (tmp_path / "paper.html").read_text(encoding="utf-8") == done.stdout
 
 
+def test_no_vector_figures_keeps_caption_and_labels(tmp_path):
+    chart = "".join("{} 500 20 {} re f\n".format(120 + 40 * i, 20 + 15 * i) for i in range(6))
+    chart += "110 500 m 360 500 l S 110 500 m 110 600 l S\n"
+    chart += "0 g BT /F1 7 Tf " + " ".join("1 0 0 1 {} 490 Tm ({}) Tj".format(122 + 40 * i, 2010 + i)
+                                            for i in range(6)) + " ET\n"
+    path = tmp_path / "chart.pdf"
+    path.write_bytes(simple_pdf([chart + text_page(["Figure 1: Rainfall by year."], size=10, top=470)]))
+    drawn, left_out = run(path), run("--no-vector-figures", path)
+    assert (left_out.returncode, left_out.stderr) == (0, "")
+    assert "<svg" in drawn.stdout and "<svg" not in left_out.stdout
+    assert "Figure 1: Rainfall by year." in left_out.stdout and "2010 2011 2012" in left_out.stdout
+
+
 @pytest.mark.parametrize("options, extension, start", [
     (["--text"], ".txt", "A Small Test Paper\n"),
     ([], ".html", "<!doctype html>"),

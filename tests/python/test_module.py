@@ -44,7 +44,8 @@ def test_module_exports():
     (ext.from_bytes, '(data, mode="section", images=True, toc=True, ocr="auto", lang="eng", tags=True)'),
     (quirelle.Pdf.from_bytes, '(data, mode="section", images=True, toc=True, ocr="auto", lang="eng", tags=True)'),
     (quirelle.Pdf.page_count, "($self)"),
-    (quirelle.Pdf.section, "($self, name)"),
+    (quirelle.Pdf.section, "($self, name, *, vector_figures=True)"),
+    (quirelle.Pdf.to_html, "($self, *, vector_figures=True)"),
     (quirelle.Pdf.debug_page, "($self, page)"),
     (quirelle.Pdf.extract_page_text, "($self, page)"),
 ])

@@ -121,7 +121,11 @@ TEST(font_loader_test, differences_encoding) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(load(doc, dict({{"Subtype", name("Type1")}, {"Encoding", c.encoding}})).encoding, c.expected);
+    // Codes 0x80 to 0x9F take WinAnsi's text under Differences without a
+    // base (tested with the base encodings); these cases are about parsing.
+    CodeTextMap got = load(doc, dict({{"Subtype", name("Type1")}, {"Encoding", c.encoding}})).encoding;
+    std::erase_if(got, [](const auto& entry) { return entry.first >= 0x80 && entry.first <= 0x9F; });
+    EXPECT_EQ(got, c.expected);
   }
   EXPECT_TRUE(load(doc, dict({{"Subtype", name("Type0")}, {"Encoding", differences({name("A")})}})).encoding.empty());
 }
@@ -168,6 +172,18 @@ TEST(font_loader_test, named_base_encodings_with_differences_on_top) {
       {"Type 3 Differences alone define the encoding",
        font("Type3", based("WinAnsiEncoding", {make_integer(65), name("B")})), 0x93, std::nullopt},
       {"no base encoding: the code is left to the fallback", font("Type1", dict({})), 0x93, std::nullopt},
+      {"Differences without a base: WinAnsi, not a control code, at 0x95",
+       font("Type1", dict({{"Differences", array({make_integer(39), name("quotesingle")})}})), 0x95, "\u2022"},
+      {"and the Differences still win there",
+       font("Type1", dict({{"Differences", array({make_integer(0x96), name("endash")})}})), 0x96, "\u2013"},
+      {"while other codes stay with the fallback",
+       font("Type1", dict({{"Differences", array({make_integer(39), name("quotesingle")})}})), 0xE9, std::nullopt},
+      {"a Type 3 font's Differences get no WinAnsi",
+       font("Type3", dict({{"Differences", array({make_integer(39), name("quotesingle")})}})), 0x95, std::nullopt},
+      {"nor a symbol font's",
+       dict({{"Subtype", name("Type1")}, {"BaseFont", name("ZapfDingbats")},
+             {"Encoding", dict({{"Differences", array({make_integer(39), name("a1")})}})}}),
+       0x95, std::nullopt},
       {"PDFDocEncoding is no font encoding", font("Type1", name("PDFDocEncoding")), 0x80, std::nullopt},
       {"an unknown name", font("Type1", name("MacExpertEncoding")), 0x41, std::nullopt},
       {"a symbol font keeps its own encoding",
@@ -281,10 +297,12 @@ TEST(font_loader_test, builtin_encoding_comes_from_font_file) {
     return dict(std::move(entries));
   };
   EXPECT_EQ(load(doc, font({{"FontDescriptor", ref(71)}})).encoding, ab);
-  EXPECT_EQ(load(doc, font({{"FontDescriptor", ref(71)},
-                            {"Encoding", dict({{"Differences", array({make_integer(65), name("Z")})}})}}))
-                .encoding,
-            (CodeTextMap{{65, "Z"}}));
+  const CodeTextMap differenced =
+      load(doc, font({{"FontDescriptor", ref(71)},
+                      {"Encoding", dict({{"Differences", array({make_integer(65), name("Z")})}})}}))
+          .encoding;
+  EXPECT_EQ(differenced.at(65), "Z");
+  EXPECT_FALSE(differenced.contains(66));
   // A named encoding replaces the program's own.
   EXPECT_EQ(load(doc, font({{"FontDescriptor", ref(71)}, {"Encoding", name("StandardEncoding")}})).encoding.at(0x27),
             "\u2019");

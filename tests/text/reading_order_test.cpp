@@ -106,6 +106,30 @@ TEST(ReadingOrderTest, ParagraphGapsAcrossBothColumnsDoNotCutThem) {
   expect_columns_in_turn(reading_order(boxes, 10), boxes, 277);
 }
 
+TEST(ReadingOrderTest, AWideGapCutsAcrossColumnsOnlyWhereBothColumnsBreak) {
+  // Two columns, 24-point gutter, ten lines each; the left column goes on
+  // below a heading's gap of 30 points, where the right one has ended.
+  std::vector<Box> ended;
+  for (int line = 0; line < 10; ++line) {
+    ended.push_back(word(72, 700 - 12 * float(line), 210));
+    ended.push_back(word(306, 700 - 12 * float(line), 210));
+  }
+  for (int line = 0; line < 5; ++line) ended.push_back(word(72, 562 - 30 - 12 * float(line), 210));
+  std::vector<uint32_t> columns;
+  for (uint32_t i = 0; i < 20; i += 2) columns.push_back(i);
+  for (uint32_t i = 20; i < 25; ++i) columns.push_back(i);
+  for (uint32_t i = 1; i < 20; i += 2) columns.push_back(i);
+  EXPECT_EQ(reading_order(ended, 10), columns);
+
+  // Two sets of columns, one above the other, with the same gap in both
+  // columns: the upper set is read first.
+  std::vector<Box> stacked = two_columns(700);
+  for (const Box& b : two_columns(562 - 30)) stacked.push_back(b);
+  const auto order = reading_order(stacked, 10);
+  ASSERT_EQ(order.size(), 40u);
+  for (size_t k = 0; k < 20; ++k) EXPECT_LT(order[k], 20u) << k;
+}
+
 TEST(ReadingOrderTest, AColumnStartingLowDownIsStillAColumnButBulletsAreNot) {
   // The right column starts beside the left column's last lines (below a
   // figure): too little overlap for the plain column cut.

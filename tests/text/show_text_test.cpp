@@ -67,7 +67,7 @@ TEST(show_text_test, decodes_codes_by_the_font_maps) {
       {"a two-byte font's ToUnicode without the code gives nothing", cid_mapped, "\x4e\x2d", ""},
       {"ligatures are split", mapped, "L", "fi"},
       {"an empty ToUnicode defers to the encoding", empty_map, "A", "Y"},
-      {"and otherwise gives nothing", empty_map, "B", ""},
+      {"and otherwise to the one-byte rule", empty_map, "B", "B"},
       {"TeX ligature", tex, "\x0c", "fi"},
       {"TeX en dash", tex, "{", "\u2013"},
       {"TeX letters are ASCII", tex, "a", "a"},
@@ -191,6 +191,10 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
   narrow.tounicode = CodeTextMap{{'A', "A"}, {'B', "B"}, {'Z', ""}, {' ', " "}, {'i', "i"}, {'N', "\u00a0"}};
   FontRecord wide = narrow;
   wide.widths = {{'Z', 200}};
+  FontRecord wide_space = narrow;  // a space of half an em, as in Courier
+  wide_space.widths = {{' ', 500}};
+  FontRecord spaced = narrow;  // a space of a quarter em, as in Times
+  spaced.widths = {{'i', 250}, {'Z', 100}, {' ', 250}};
   struct Case {
     const char* what;
     const FontRecord* font;
@@ -216,6 +220,13 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
       {"empty glyph, wide: a break", &wide, {str("AZB")}, 0, 0, {{"A ", 0, 5}, {"B", 7, 5}}, 12},
       {"empty glyph at the threshold joins", &wide, {str("AZB")}, -0.5f, 0, {{"AB", 0, 10.5f}}, 10.5f},
       {"character spacing", &narrow, {str("AB")}, 1, 0, {{"AB", 0, 12}}, 12},
+      {"under character spacing, a gap of the font's own space width parts glyphs", &spaced, {str("AB")}, 2.5f, 0,
+       {{"A ", 0, 5}, {"B", 7.5f, 5}}, 15},
+      {"parted glyphs keep one space at a space glyph", &spaced, {str("A B")}, 3, 0,
+       {{"A ", 0, 8}, {"B", 13.5f, 8}}, 21.5f},
+      {"the same spacing under a wide space joins", &wide_space, {str("AB")}, 2.5f, 0, {{"AB", 0, 15}}, 15},
+      {"a TJ number that takes the spacing back joins", &spaced, {str("A"), make_integer(250), str("B")}, 2.5f, 0,
+       {{"AB", 0, 12.5f}}, 12.5f},
       {"character spacing of half an em still joins", &narrow, {str("AB")}, 5, 0, {{"AB", 0, 20}}, 20},
       {"character spacing wider than half an em spreads digits apart", &narrow, {str("12"), make_integer(200), str("3")},
        20, 0, {{"1 ", 0, 5}, {"2 ", 25, 5}, {"3", 48, 5}}, 73},
@@ -230,6 +241,19 @@ TEST(show_text_test, splits_words_and_measures_pieces) {
     ShownText shown = show_text(c.font, c.elements, 10, c.char_spacing, c.word_spacing);
     EXPECT_EQ(pieces_of(shown), c.pieces);
     EXPECT_FLOAT_EQ(shown.advance, c.advance);
+  }
+}
+
+TEST(show_text_test, a_negative_size_keeps_words_whole) {
+  // Scanners write a mirrored Tf (-15 Tf): the glyphs run backwards.
+  FontRecord font;
+  font.widths = {{' ', 250}};
+  for (float char_spacing : {0.0f, 1.0f}) {
+    const Object element = str("AB C");
+    ShownText shown = show_text(&font, {&element, 1}, -10, char_spacing, 0);
+    ASSERT_EQ(shown.pieces.size(), 2u) << char_spacing;
+    EXPECT_EQ(shown.pieces[0].text, "AB ");
+    EXPECT_EQ(shown.pieces[1].text, "C");
   }
 }
 

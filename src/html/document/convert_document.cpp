@@ -141,6 +141,7 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   if (settings.section_mode) add_page_anchors(context.anchors_by_page, links);
   context.document = &doc;
   context.images = settings.images;
+  context.vector_figures = settings.vector_figures;
   context.source = source;
   context.streams = streams;
   if (settings.tags) context.roles = trusted_roles(doc, items);

@@ -18,6 +18,7 @@ struct ConversionSettings {
   bool images = true;        // false: numbered <image N> placeholders
   bool toc = true;           // insert the table of contents
   bool tags = true;          // false: layout rules only, the structure tree ignored
+  bool vector_figures = true;  // false: figures keep caption and labels, not their SVG
 };
 
 // The document as one HTML text. Never fails: whatever cannot be read is

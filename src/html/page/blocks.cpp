@@ -18,13 +18,17 @@ namespace {
 
 // Footnote asides: runs of 2 to 12 consecutive lines smaller than 0.86 of the
 // body size (compared with <) whose first line lies in the lower 45% of the
-// stretch (compared with <).
+// stretch (compared with <), or a single such line that reads as a note.
 constexpr size_t min_aside_lines = 2;
 constexpr size_t max_aside_lines = 12;
 constexpr float aside_size_ratio = 0.86f;
 constexpr float aside_top_fraction = 0.45f;
 // A footnote starts with a number of 1 or 2 digits.
 constexpr size_t max_footnote_digits = 2;
+// A single small line is a footnote aside when it starts with a footnote
+// number and holds at least this many words after it (compared with >=): a
+// short footer ("3 Annual report") is not.
+constexpr size_t single_note_min_words = 5;
 // Headings of title size become h1 when the title size exceeds 1.25 body
 // sizes (>) and the line is at most 0.5 points smaller than it (>=).
 constexpr float title_heading_ratio = 1.25f;
@@ -192,6 +196,17 @@ std::vector<size_t> code_blank_lines(std::span<const TextLine> lines) {
   return blanks;
 }
 
+// Whether one line reads as a whole footnote: its number, then a sentence.
+bool single_line_note(std::string_view text) {
+  text = trim_leading_whitespace(text);
+  size_t digits = 0;
+  while (digits < text.size() && is_ascii_digit(text[digits])) ++digits;
+  const std::string_view rest = trim_leading_whitespace(text.substr(digits));
+  if (digits < 1 || digits > max_footnote_digits || rest.empty() || !footnote_start(rest)) return false;
+  const size_t words = size_t(std::count(rest.begin(), rest.end(), ' ')) + 1;
+  return words >= single_note_min_words;
+}
+
 class Assembler {
  public:
   Assembler(std::span<const TextLine> lines, float body, float title, std::string& out,
@@ -318,7 +333,11 @@ class Assembler {
       size_t end = i + 1;
       while (end < lines_.size() && !blank(end) && lines_[end].size < small) ++end;
       const size_t count = end - i;
-      if (count >= min_aside_lines && count <= max_aside_lines && lines_[i].y < split)
+      const bool enough = count >= min_aside_lines || (count == 1 && single_line_note(texts_[i]));
+      // A stretch of nothing but small lines (under a table, say) has no
+      // lower part of its own; its first line must start a note.
+      const bool low = lines_[i].y < split || (i == 0 && end == lines_.size() && single_line_note(texts_[i]));
+      if (enough && count <= max_aside_lines && low)
         std::fill(aside_.begin() + long(i), aside_.begin() + long(end), true);
       i = end;
     }

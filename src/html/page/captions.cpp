@@ -37,6 +37,14 @@ bool lies_in_table(const TextLine& line, std::span<const TableRecord> tables, fl
   return in_any_table_band(tables, line.y, line.x0, line.x_end, body_size);
 }
 
+// Whether the line's baseline lies inside a table's own box, not only in
+// the band of a body size around it where its caption may sit.
+bool lies_within_table(const TextLine& line, std::span<const TableRecord> tables) {
+  return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
+    return t.y_bottom <= line.y && line.y <= t.y_top && line.x_end > t.x_min && line.x0 < t.x_max;
+  });
+}
+
 // The text ends a sentence or introduces what follows: . ! ? : or a full
 // stop closed by a quote or parenthesis.
 bool ends_sentence(std::string_view text) {
@@ -196,7 +204,8 @@ std::vector<CaptionRecord> find_captions(std::span<const TextLine> lines, std::s
 }
 
 std::optional<AssembledCaption> assemble_caption(const CaptionRecord& caption, std::span<const TextLine> lines,
-                                                 const std::vector<bool>& consumed, float body_size) {
+                                                 const std::vector<bool>& consumed, float body_size,
+                                                 std::span<const TableRecord> tables) {
   if (caption.line >= lines.size() || (caption.line < consumed.size() && consumed[caption.line]))
     return std::nullopt;
   const TextLine& label = lines[caption.line];
@@ -205,6 +214,7 @@ std::optional<AssembledCaption> assemble_caption(const CaptionRecord& caption, s
   float prev_y = label.y;
   for (size_t j = caption.line + 1; j < lines.size() && out.lines.size() < max_caption_lines; ++j) {
     const TextLine& line = lines[j];
+    if (lies_within_table(line, tables)) break;
     const std::string text = line_text(line);
     if (line.size < small && count_code_points(trim_whitespace(text)) <= caption_fragment_max_chars) {
       out.lines.push_back(j);  // a stray mark: taken out of the flow, adds no text
@@ -243,7 +253,7 @@ CaptionPlacement place_captions(std::span<const TextLine> lines, std::span<const
                                 std::span<std::optional<FigureCaption>> figure_slots, float body_size) {
   CaptionPlacement placement{std::vector<bool>(lines.size(), false), {}};
   for (const CaptionRecord& record : find_captions(lines, tables, body_size)) {
-    const std::optional<AssembledCaption> caption = assemble_caption(record, lines, placement.consumed, body_size);
+    const std::optional<AssembledCaption> caption = assemble_caption(record, lines, placement.consumed, body_size, tables);
     if (!caption) continue;
     for (size_t i : caption->lines) placement.consumed[i] = true;
     const TextLine& label = lines[record.line];

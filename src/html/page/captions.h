@@ -101,10 +101,12 @@ std::optional<CaptionLabel> parse_caption_label(std::string_view text);
 std::vector<CaptionRecord> find_captions(std::span<const TextLine> lines, std::span<const TableRecord> tables,
                                          float body_size);
 
-// The caption's HTML from its label line and the lines that continue it.
-// Nothing when the label line is already used by an earlier caption.
+// The caption's HTML from its label line and the lines that continue it; a
+// line in a table band is the table's, never the caption's. Nothing when the
+// label line is already used by an earlier caption.
 std::optional<AssembledCaption> assemble_caption(const CaptionRecord& caption, std::span<const TextLine> lines,
-                                                 const std::vector<bool>& consumed, float body_size);
+                                                 const std::vector<bool>& consumed, float body_size,
+                                                 std::span<const TableRecord> tables = {});
 
 // Gives a figure caption (label line baseline `caption_y`, spanning
 // `caption_left` to `caption_right`) to the nearest image or vector figure

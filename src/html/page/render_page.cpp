@@ -14,6 +14,7 @@
 #include "html/page/blocks.h"
 #include "html/page/baselines.h"
 #include "html/page/build_lines.h"
+#include "html/page/footnotes.h"
 #include "text/vertical_spans.h"
 #include "html/page/captions.h"
 #include "html/page/headings.h"
@@ -230,6 +231,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   std::string& html = result.html;
   const float body = context.body_size;
   open_page(context, item, html);
+  const size_t body_start = html.size();
 
   PageMedia media = read_media(context, item);
   std::vector<TableRecord> tables = detect_tables(item.spans, media.rules);
@@ -254,7 +256,8 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   if (!media.figures.empty()) {
     const std::vector<Span> labels = figure_text(item.spans, media.figures, body);
     for (const FigureRegion& f : media.figures)
-      svgs.push_back(figure_svg(f, figure_labels(f, labels), media.page_width));
+      svgs.push_back(context.vector_figures ? figure_svg(f, figure_labels(f, labels), media.page_width)
+                                            : figure_labels_html(figure_labels(f, labels)));
   }
 
   std::vector<std::optional<TableCaption>> table_slots(tables.size());
@@ -332,6 +335,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     }
   }
   flush();
+  place_footnotes(html, body_start);
   // Turned text outside the figures (whose labels their SVG shows), read
   // upright after the page's text.
   for (const std::vector<Span>& turned : turned_text_upright(item.spans, [&](const Span& s) {

@@ -45,6 +45,16 @@ TEST(BlocksTest, FootnotesAtTheBottomBecomeAnAside) {
 TEST(BlocksTest, AsidesNeedTwoToTwelveSmallLinesLowOnThePage) {
   const std::vector<TextLine> single = {text("Body text.", 700), text("1 Lone note", 100, 72, 8)};
   EXPECT_EQ(render(single), "<p>Body text. 1 Lone note</p>");
+  // One line is a note when a sentence follows its number.
+  const std::vector<TextLine> sentence = {text("Body text.", 700),
+                                          text("1The figures come from the annual reports.", 100, 72, 8)};
+  EXPECT_EQ(render(sentence), "<p>Body text.</p><aside><p>1. The figures come from the annual reports.</p></aside>");
+  // Small lines alone (under a table) make a note when the first starts one.
+  const std::vector<TextLine> alone = {text("2 The trial ran for two whole weeks.", 100, 72, 8),
+                                       text("Page 1", 80, 300, 8)};
+  EXPECT_EQ(render(alone), "<aside><p>2. The trial ran for two whole weeks. Page 1</p></aside>");
+  const std::vector<TextLine> short_footer = {text("3 Annual report", 100, 72, 8), text("Page 1", 80, 300, 8)};
+  EXPECT_EQ(render(short_footer), "<p>3 Annual report</p><p>Page 1</p>");
 
   std::vector<TextLine> thirteen = {text("Body text.", 700)};
   for (int i = 0; i < 13; ++i) thirteen.push_back(text("small", 200 - 9.0f * float(i), 72, 8));

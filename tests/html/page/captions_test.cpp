@@ -186,6 +186,23 @@ TEST(CaptionsTest, AssemblyTakesContinuationLinesOnly) {
   }
 }
 
+// A table set right under its caption (a wide table on a turned page) keeps
+// its rows: they do not read as lines of the caption. A line above the
+// table, in the band of a body size around it, still can.
+TEST(CaptionsTest, AssemblyStopsAtATable) {
+  const std::vector<TextLine> lines = {text("Table 3: Monday to Friday.", 500), text("R301 R303 R305", 488),
+                                       text("06:05 06:35 07:05", 476)};
+  const TableRecord below = table(490, 470);
+  const auto caption = assemble_caption(CaptionRecord{0, CaptionKind::table, "3"}, lines,
+                                        std::vector<bool>(lines.size()), body, {&below, 1});
+  ASSERT_TRUE(caption);
+  EXPECT_EQ(caption->html, "Table 3: Monday to Friday.");
+  EXPECT_EQ(caption->lines, std::vector<size_t>{0});
+  EXPECT_EQ(assemble_caption(CaptionRecord{0, CaptionKind::table, "3"}, lines, std::vector<bool>(lines.size()), body)
+                ->lines.size(),
+            3u);
+}
+
 TEST(CaptionsTest, AssemblyStopsAtFourteenLinesAndSkipsUsedLabels) {
   std::vector<TextLine> lines = {text("Figure 1: Start", 500)};
   for (int i = 1; i <= 20; ++i) lines.push_back(text("line " + std::to_string(i), 500 - 12.0f * float(i)));
