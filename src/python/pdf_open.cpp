@@ -65,7 +65,6 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->images = a.images;
   handle->toc = a.toc;
   handle->file = std::make_shared<const std::string>(std::move(bytes));
-  handle->source = *handle->file;
   // Parsing touches no Python object: other threads run meanwhile, so a
   // batch on several threads loads its files at the same time.
   auto loaded = without_gil([&] { return reader_load(handle->file); });

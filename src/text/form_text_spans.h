@@ -25,7 +25,6 @@ namespace quirelle {
 // `ops`. `ctm` is updated in place by the cm, q and Q of `ops`. The forms
 // read are counted on `work`, when given.
 void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
-                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out,
-                     PageWork* work = nullptr);
+                     Matrix& ctm, int depth, std::vector<Span>& out, PageWork* work = nullptr);
 
 }  // namespace quirelle

@@ -300,8 +300,7 @@ void remove_duplicate_spans(std::vector<Span>& spans) {
 
 namespace {
 
-std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view source, const PageContext& context,
-                            bool with_forms) {
+std::vector<Span> walk_page(const Document& doc, ObjectId page, const PageContext& context, bool with_forms) {
   auto content = page_content_bytes(doc, page, context.streams);
   if (!content.ok()) return {};
   const Operations ops = decode_operations(*content.value);
@@ -310,7 +309,7 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
     context.work->operations += ops.ops.size();
   }
   FontCache own_fonts;  // a call about one page still reads a shared font or map once
-  LazyFonts fonts = page_fonts(doc, page, source, context.fonts ? context.fonts : &own_fonts);
+  LazyFonts fonts = page_fonts(doc, page, context.fonts ? context.fonts : &own_fonts);
   std::vector<ShowStart> starts;
   std::vector<Span> spans = operation_spans(ops, fonts, starts);
   if (with_forms) {
@@ -318,7 +317,7 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
     const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
     if (!xobjects.empty()) {
       Matrix ctm = identity_matrix;
-      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work);
+      form_text_spans(doc, ops, fonts, xobjects, ctm, 0, spans, context.work);
     }
   }
   starts.resize(spans.size());  // form text is never joined
@@ -331,14 +330,12 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
 
 }  // namespace
 
-std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source,
-                             const PageContext& context) {
-  return walk_page(doc, page, source, context, false);
+std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageContext& context) {
+  return walk_page(doc, page, context, false);
 }
 
-std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
-                                  const PageContext& context) {
-  return walk_page(doc, page, source, context, true);
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context) {
+  return walk_page(doc, page, context, true);
 }
 
 }  // namespace quirelle

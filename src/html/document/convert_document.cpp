@@ -58,7 +58,7 @@ struct Profile {
 
 }  // namespace
 
-std::vector<PageItem> read_pages(const Document& doc, std::string_view source, StreamCache* streams) {
+std::vector<PageItem> read_pages(const Document& doc, StreamCache* streams) {
   const std::vector<ObjectId>& pages = page_list(doc);
   std::vector<PageItem> items(pages.size());
   // Fonts are loaded once per worker thread rather than once per page; a
@@ -73,7 +73,7 @@ std::vector<PageItem> read_pages(const Document& doc, std::string_view source, S
       items[i] = PageItem{pages[i], uint32_t(i + 1), {}};
       if (!page_may_start(budget, i)) continue;
       PageWork work;
-      items[i].spans = page_text_spans(doc, pages[i], source, {&caches.local(), streams, &work});
+      items[i].spans = page_text_spans(doc, pages[i], {&caches.local(), streams, &work});
       items[i].turn = turn_to_read(doc, pages[i], items[i].spans);
       charge_page(budget, i, work);
     }
@@ -110,7 +110,7 @@ float title_size_of(const std::vector<PageItem>& items, float body) {
 
 }  // namespace
 
-RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
+RenderContext render_context(const Document& doc, const ConversionSettings& settings,
                              const std::vector<PageItem>& items, StreamCache* streams) {
   RenderContext context;
   context.section_mode = settings.section_mode;
@@ -122,7 +122,6 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   if (settings.section_mode) add_page_anchors(context.anchors_by_page, links);
   context.document = &doc;
   context.images = settings.images;
-  context.source = source;
   context.streams = streams;
   return context;
 }
@@ -171,13 +170,13 @@ std::string assemble(std::string html, const ConversionSettings& settings, const
 
 }  // namespace
 
-std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings) {
+std::string convert_document(const Document& doc, const ConversionSettings& settings) {
   Profile profile;
   StreamCache streams;
-  std::vector<PageItem> items = read_pages(doc, source, &streams);
+  std::vector<PageItem> items = read_pages(doc, &streams);
   profile.end("01_spans");
 
-  const RenderContext context = render_context(doc, source, settings, items, &streams);
+  const RenderContext context = render_context(doc, settings, items, &streams);
 
   profile.begin();
   std::vector<PageResult> pages(items.size());

@@ -39,7 +39,6 @@ struct RenderContext {
   float body_size = 10;              // the document's body text size, points
   const Document* document = nullptr;
   bool images = true;  // false: numbered placeholders instead of image data
-  std::string_view source;  // the complete file
   float title_size = 10;
   StreamCache* streams = nullptr;  // decoded streams shared by the pages
 };

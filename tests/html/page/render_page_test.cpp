@@ -168,12 +168,12 @@ TEST(RenderPageTest, FormTextIsPartOfThePageOnce) {
                                    plain_font(), {{"XObject", dict({{"Fm1", ref(40)}})}});
   put(doc, 40, stream({{"Subtype", name("Form")}, {"Resources", dict({{"Font", dict({{"F1", ref(font_object)}})}})}},
                       "BT /F1 10 Tf 72 700 Td (Form words.) Tj ET"));
-  Render render(doc, page_text_spans(doc, test_page, ""));
+  Render render(doc, page_text_spans(doc, test_page));
   const std::string html = render.run().html;
   EXPECT_EQ(html, "<p>Page words. Form words.</p>");
   // The diagnostics still show the page's own stream only.
-  EXPECT_EQ(page_spans(doc, test_page, "").size(), 2u);
-  EXPECT_EQ(page_text_spans(doc, test_page, "").size(), 4u);
+  EXPECT_EQ(page_spans(doc, test_page).size(), 2u);
+  EXPECT_EQ(page_text_spans(doc, test_page).size(), 4u);
 }
 
 }  // namespace
