@@ -47,6 +47,8 @@ def outputs(path):
             out["open_" + mode] = "error: " + type(error).__name__ + ": " + str(error)
             continue
         out["to_html_" + mode] = digest(pdf.to_html())
+        if mode == "page":
+            out["to_html_placeholders"] = digest(quirelle.open(path, mode=mode, images=False).to_html())
         if mode == "section":
             for name, call in calls.items():
                 try:

@@ -198,7 +198,7 @@ std::string convert_document(const Document& doc, const ConversionSettings& sett
 
   profile.begin();
   html = assemble(std::move(html), settings, placed);
-  html = resolve_markers(html, payloads, settings.images);
+  html = resolve_markers(html, payloads);
   profile.end("04_assemble");
   profile.total(items.size());
   return html;

@@ -185,10 +185,12 @@ std::string figure_element(std::string_view media, const std::optional<FigureCap
          "</figcaption></figure>";
 }
 
+// The marker carries the choice: the image's data, or its number in the
+// document when images are left out (image_markers.h).
 std::string image_marker(bool images, size_t n) {
   const std::string digits = std::to_string(n);
   if (images) return "<img src=\"" + std::string(1, '\0') + digits + std::string(1, '\0') + "\" />";
-  return "<image " + std::string(1, '\0') + digits + std::string(1, '\0') + ">";
+  return "<image " + std::string(1, '\0') + '#' + digits + std::string(1, '\0') + ">";
 }
 
 }  // namespace

@@ -93,7 +93,8 @@ TEST(RenderPageTest, ImagesBecomeMarkersWithPayloadsInReadingOrder) {
   Render render(doc);
   render.context.images = false;
   PageResult placeholders = render.run();
-  EXPECT_EQ(placeholders.html, "<figure><image " + nul + "0" + nul + "></figure><figure><image " + nul + "1" + nul +
+  // Left out, an image's marker asks for its number ('#').
+  EXPECT_EQ(placeholders.html, "<figure><image " + nul + "#0" + nul + "></figure><figure><image " + nul + "#1" + nul +
                                    "></figure>");
   EXPECT_EQ(placeholders.image_payloads, (std::vector<std::string>{"", ""}));
 
@@ -111,7 +112,7 @@ TEST(RenderPageTest, CaptionNumberGivesTheFigureItsId) {
   const Document doc = page_drawing(image_at("Im1", 700));
   Render render(doc, {word("Figure 3: A red square.", 72, 585), word("Body text follows here.", 72, 500)});
   render.context.images = false;
-  EXPECT_EQ(render.run().html, "<figure id=\"fig-3\"><image " + nul + "0" + nul +
+  EXPECT_EQ(render.run().html, "<figure id=\"fig-3\"><image " + nul + "#0" + nul +
                                    "><figcaption>Figure 3: A red square.</figcaption></figure>"
                                    "<p>Body text follows here.</p>");
 }
