@@ -2,7 +2,7 @@
 
 #include "extract/table_report.h"
 #include "html/document/convert_document.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "html/document/outline_queries.h"
 #include "img/image_report.h"
 #include "python/pdf_values.h"

@@ -9,7 +9,7 @@
 #include "document/stream_filters.h"
 #include "text/font_loader.h"
 #include "text/tounicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

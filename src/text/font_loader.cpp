@@ -16,7 +16,7 @@
 #include "text/program_encoding.h"
 #include "text/type1_encoding.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

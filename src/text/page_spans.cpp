@@ -14,7 +14,7 @@
 #include "text/page_fonts.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 #include "text/vertical_spans.h"
 
 namespace quirelle {

@@ -14,7 +14,7 @@
 #include "document/read_file.h"
 #include "extract/table_report.h"
 #include "html/document/convert_document.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "img/image_report.h"
 #include "text/font_report.h"
 #include "text/page_text.h"

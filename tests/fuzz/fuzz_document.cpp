@@ -13,7 +13,7 @@
 #include "document/page_access.h"
 #include "extract/table_report.h"
 #include "html/document/convert_document.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "html/document/outline_queries.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"

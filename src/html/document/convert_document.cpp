@@ -15,7 +15,7 @@
 #include "document/work_budget.h"
 #include "html/document/document_outline.h"
 #include "html/document/image_markers.h"
-#include "html/document/links.h"
+#include "html/document/link_anchors.h"
 #include "html/document/outline.h"
 #include "html/document/repair_passes.h"
 #include "html/page/render_page.h"
