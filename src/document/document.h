@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/object.h"
+#include "document/object_resolver.h"
 #include "document/outcome.h"
 
 namespace quirelle {
@@ -40,9 +41,6 @@ const std::vector<ObjectId>& page_list(const Document& doc);
 // The id of page n, or null when n is not a page number of the document.
 const ObjectId* page_id(const Document& doc, uint32_t page_number);
 
-// References are followed at most this many times before giving up, which
-// also ends reference cycles.
-inline constexpr int max_reference_hops = 128;
 
 const Object* object_by_id(const Document& doc, ObjectId id);
 // Object `number` as a scan of the file finds it (the last definition the

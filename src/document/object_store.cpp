@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/access.h"
+#include "document/decoded_stream.h"
 #include "document/object_parser.h"
 #include "document/object_stream.h"
 #include "document/recovery_scan.h"
@@ -202,9 +202,8 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
     refused_over_budget_.store(true, std::memory_order_relaxed);
     return nullptr;
   }
-  Document view;
-  view.store = shared_from_this();
-  auto data = decoded_stream(view, *stream);
+  const ObjectResolver resolve = [this](ObjectId id) { return find(id); };
+  auto data = decoded_stream(*stream, resolve);
   if (!data.ok()) {
     // A stream past the decode bound spends the budget as well: it is not
     // decoded again, here or by a scan.
@@ -215,8 +214,8 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
     return nullptr;
   }
   decoded_stream_bytes_ += data.value->size();
-  auto n = as_integer(resolve_object(view, stream->dict.find("N")));
-  auto first = as_integer(resolve_object(view, stream->dict.find("First")));
+  auto n = as_integer(resolve_through(resolve, stream->dict.find("N")));
+  auto first = as_integer(resolve_through(resolve, stream->dict.find("First")));
   if (!n || !first) return nullptr;
   auto members = std::make_unique<StreamMembers>();
   // Only numbers of the table are ever asked for, and of a number written
