@@ -40,8 +40,8 @@ void time_file(const std::string& path, std::vector<Timing>& out) {
   if (!bytes.ok()) return;
   const auto doc = reader_load(*bytes.value);
   if (!doc.ok()) return;
-  const std::vector<PageItem> items = read_pages(*doc.value, *bytes.value);
-  const RenderContext context = render_context(*doc.value, *bytes.value, {}, items);
+  const std::vector<PageItem> items = read_pages(*doc.value);
+  const RenderContext context = render_context(*doc.value, {}, items);
   for (size_t i = 0; i < items.size(); ++i) {
     size_t html_bytes = 0;
     out.push_back({path.substr(path.find_last_of('/') + 1), items[i].page_number,
@@ -58,7 +58,7 @@ Span word(std::string text, float x, float y, float width) {
 
 void time_synthetic(const char* name, const Document& doc, std::vector<Span> spans) {
   PageItem item{test::test_page, 1, std::move(spans)};
-  RenderContext context = render_context(doc, "", {}, {item});
+  RenderContext context = render_context(doc, {}, {item});
   size_t html_bytes = 0;
   double best = 1e30;
   for (int i = 0; i < 3; ++i) best = std::min(best, render_ms(context, 1, item, html_bytes));

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     ++documents;
     quirelle::FontCache fonts_seen;  // as extract_text does for a whole document
     for (auto page : quirelle::page_list(*doc.value)) {
-      spans += quirelle::page_spans(*doc.value, page, *bytes.value, {&fonts_seen}).size();
+      spans += quirelle::page_spans(*doc.value, page, {&fonts_seen}).size();
       ++pages;
     }
     span_seconds += std::chrono::duration<double>(Clock::now() - t1).count();

@@ -28,6 +28,11 @@ const Object* object_by_id(const Document& doc, ObjectId id) {
   return o ? follow_reference(doc, *o) : nullptr;
 }
 
+const Object* scanned_object(const Document& doc, uint32_t number) {
+  const Object* o = doc.store ? doc.store->find_scanned(number) : nullptr;
+  return o ? follow_reference(doc, *o) : nullptr;
+}
+
 const Dictionary* dict_by_id(const Document& doc, ObjectId id) {
   const Object* o = object_by_id(doc, id);
   if (const Stream* s = as_stream(o)) return &s->dict;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "document/object.h"
+#include "document/object_resolver.h"
 #include "document/outcome.h"
 
 namespace quirelle {
@@ -50,11 +51,13 @@ const std::vector<ObjectId>& page_list(const Document& doc);
 // The id of page n, or null when n is not a page number of the document.
 const ObjectId* page_id(const Document& doc, uint32_t page_number);
 
-// References are followed at most this many times before giving up, which
-// also ends reference cycles.
-inline constexpr int max_reference_hops = 128;
 
 const Object* object_by_id(const Document& doc, ObjectId id);
+// Object `number` as a scan of the file finds it (the last definition the
+// file writes), for an object whose cross-reference entry is lost or
+// leads elsewhere; null when the scan finds none or the document was not
+// read by our own parser.
+const Object* scanned_object(const Document& doc, uint32_t number);
 const Dictionary* dict_by_id(const Document& doc, ObjectId id);
 const Object* dict_lookup(const Dictionary& dict, std::string_view key);
 const Object* follow_reference(const Document& doc, const Object& object);

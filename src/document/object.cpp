@@ -162,4 +162,45 @@ std::string object_to_pdf_text(const Object& object) {
   return out;
 }
 
+const Dictionary* as_dict(const Object* o) {
+  if (!o || o->kind() != ObjectKind::Dictionary) return nullptr;
+  return std::get<std::shared_ptr<const Dictionary>>(o->value).get();
+}
+
+const Array* as_array(const Object* o) {
+  if (!o || o->kind() != ObjectKind::Array) return nullptr;
+  return std::get<std::shared_ptr<const Array>>(o->value).get();
+}
+
+const Stream* as_stream(const Object* o) {
+  if (!o || o->kind() != ObjectKind::Stream) return nullptr;
+  return std::get<std::shared_ptr<const Stream>>(o->value).get();
+}
+
+std::optional<std::string_view> as_name(const Object* o) {
+  if (!o || o->kind() != ObjectKind::Name) return std::nullopt;
+  return std::string_view(std::get<Name>(o->value).bytes);
+}
+
+std::optional<std::string_view> as_string(const Object* o) {
+  if (!o || o->kind() != ObjectKind::String) return std::nullopt;
+  return std::string_view(std::get<String>(o->value).bytes);
+}
+
+std::optional<int64_t> as_integer(const Object* o) {
+  if (!o || o->kind() != ObjectKind::Integer) return std::nullopt;
+  return std::get<int64_t>(o->value);
+}
+
+float number_of(const Object* o) {
+  if (!o) return 0;
+  if (o->kind() == ObjectKind::Integer) return float(std::get<int64_t>(o->value));
+  if (o->kind() == ObjectKind::Real) return std::get<float>(o->value);
+  return 0;
+}
+
+bool is_number(const Object* o) {
+  return o && (o->kind() == ObjectKind::Integer || o->kind() == ObjectKind::Real);
+}
+
 }  // namespace quirelle

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -88,6 +89,19 @@ inline Object make_reference(ObjectId id) { return Object{id}; }
 Object make_array(std::vector<Object> items);
 Object make_dictionary(Dictionary dict);
 Object make_stream(Dictionary dict, Bytes data);
+
+// The value of an object of the kind named, or absent (null, nullopt) for
+// any other kind and for a null pointer. References are not followed.
+const Dictionary* as_dict(const Object* object);
+const Array* as_array(const Object* object);
+const Stream* as_stream(const Object* object);
+std::optional<std::string_view> as_name(const Object* object);
+std::optional<std::string_view> as_string(const Object* object);
+std::optional<int64_t> as_integer(const Object* object);
+
+// Integer or Real as a float, 0 for anything else (absent included).
+float number_of(const Object* object);
+bool is_number(const Object* object);
 
 // The object in PDF syntax, as a diagnostic writes it.
 std::string object_to_pdf_text(const Object& object);

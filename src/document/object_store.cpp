@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
-#include "document/access.h"
+#include "document/decoded_stream.h"
 #include "document/object_parser.h"
 #include "document/object_stream.h"
 #include "document/recovery_scan.h"
@@ -86,6 +86,21 @@ const Object* ObjectStore::find(ObjectId id) const {
   return o == &absent_object ? nullptr : o;
 }
 
+const Object* ObjectStore::find_scanned(uint32_t number) const {
+  std::lock_guard lock(mutex_);
+  // Past the decode budget a scan would only decode the same streams again.
+  if (refused_over_budget()) return nullptr;
+  if (auto known = scanned_.find(number); known != scanned_.end()) return known->second;
+  const Object* o = nullptr;
+  try {
+    if (const XrefEntry* found = recovered_entry(number)) o = parse_entry(number, *found);
+  } catch (const std::exception&) {
+    o = nullptr;  // out of memory on a crafted object: it is absent
+  }
+  scanned_.emplace(number, o);
+  return o;
+}
+
 std::vector<ObjectId> ObjectStore::ids() const {
   std::vector<ObjectId> out;
   out.reserve(slot_count_);
@@ -106,13 +121,13 @@ const Object* ObjectStore::load(const Slot& slot) const {
   in_progress_.push_back(slot.number);
   const Object* o = nullptr;
   try {
-    o = parse_entry(slot, slot.entry);
+    o = parse_entry(slot.number, slot.entry);
     if (!o && misplaced(slot.number, slot.entry)) {
       // The table pointed somewhere wrong: look where the objects really are.
       const XrefEntry* found = recovered_entry(slot.number);
       if (found && (found->kind != slot.entry.kind || found->position != slot.entry.position ||
                     found->stream_index != slot.entry.stream_index))
-        o = parse_entry(slot, *found);
+        o = parse_entry(slot.number, *found);
     }
   } catch (const std::exception&) {
     o = nullptr;  // out of memory on a crafted object: it is absent, like any unreadable one
@@ -123,9 +138,9 @@ const Object* ObjectStore::load(const Slot& slot) const {
   return o ? o : &absent_object;
 }
 
-const Object* ObjectStore::parse_entry(const Slot& slot, const XrefEntry& entry) const {
-  if (entry.kind == XrefEntry::Kind::in_file) return parse_in_file(slot.number, entry);
-  if (entry.kind == XrefEntry::Kind::in_stream) return parse_in_stream(slot.number, entry);
+const Object* ObjectStore::parse_entry(uint32_t number, const XrefEntry& entry) const {
+  if (entry.kind == XrefEntry::Kind::in_file) return parse_in_file(number, entry);
+  if (entry.kind == XrefEntry::Kind::in_stream) return parse_in_stream(number, entry);
   return nullptr;
 }
 
@@ -187,9 +202,8 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
     refused_over_budget_.store(true, std::memory_order_relaxed);
     return nullptr;
   }
-  Document view;
-  view.store = shared_from_this();
-  auto data = decoded_stream(view, *stream);
+  const ObjectResolver resolve = [this](ObjectId id) { return find(id); };
+  auto data = decoded_stream(*stream, resolve);
   if (!data.ok()) {
     // A stream past the decode bound spends the budget as well: it is not
     // decoded again, here or by a scan.
@@ -200,8 +214,8 @@ const ObjectStore::StreamMembers* ObjectStore::stream_members(uint32_t stream_nu
     return nullptr;
   }
   decoded_stream_bytes_ += data.value->size();
-  auto n = as_integer(resolve_object(view, stream->dict.find("N")));
-  auto first = as_integer(resolve_object(view, stream->dict.find("First")));
+  auto n = as_integer(resolve_through(resolve, stream->dict.find("N")));
+  auto first = as_integer(resolve_through(resolve, stream->dict.find("First")));
   if (!n || !first) return nullptr;
   auto members = std::make_unique<StreamMembers>();
   // Only numbers of the table are ever asked for, and of a number written

@@ -35,6 +35,9 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   // Every id the table names, in ascending order.
   std::vector<ObjectId> ids() const;
   std::string_view file() const { return *file_; }
+  // The object `number` where a scan of the file finds it, for an object
+  // the table lost: null when the scan finds none, or past the budget.
+  const Object* find_scanned(uint32_t number) const;
   // Whether an object stream was refused: past the decode bound itself, or
   // because the object streams decoded so far reach the store's budget.
   bool refused_over_budget() const { return refused_over_budget_.load(std::memory_order_relaxed); }
@@ -60,7 +63,7 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
 
   const Slot* slot(uint32_t number) const;
   const Object* load(const Slot& slot) const;
-  const Object* parse_entry(const Slot& slot, const XrefEntry& entry) const;
+  const Object* parse_entry(uint32_t number, const XrefEntry& entry) const;
   bool misplaced(uint32_t number, const XrefEntry& entry) const;
   const Object* parse_in_file(uint32_t number, const XrefEntry& entry) const;
   const Object* parse_in_stream(uint32_t number, const XrefEntry& entry) const;
@@ -84,6 +87,7 @@ class ObjectStore : public std::enable_shared_from_this<ObjectStore> {
   mutable std::atomic<bool> refused_over_budget_{false};
   mutable std::unique_ptr<EndstreamIndex> endstreams_;
   mutable std::unique_ptr<XrefMap> recovered_;
+  mutable std::unordered_map<uint32_t, const Object*> scanned_;
 };
 
 }  // namespace quirelle

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <optional>
 
-#include "document/access.h"
+#include "document/decoded_stream.h"
 #include "document/byte_classes.h"
 #include "document/endstream_index.h"
 #include "document/object_parser.h"
@@ -60,8 +60,7 @@ struct Scan {
 
   void object_stream_members(uint32_t stream_number, const Stream& stream) {
     if (decoded > recovery_decode_budget) return;
-    static const Document no_objects;
-    auto data = decoded_stream(no_objects, stream);
+    auto data = decoded_stream(stream, ObjectResolver{});
     if (!data.ok()) return;
     decoded += data.value->size();
     auto n = as_integer(stream.dict.find("N")), first = as_integer(stream.dict.find("First"));

@@ -1,5 +1,6 @@
 #include "document/stream_cache.h"
 
+#include "document/access.h"
 #include "document/stream_filters.h"
 
 namespace quirelle {

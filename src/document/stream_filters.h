@@ -1,13 +1,14 @@
 #pragma once
-// Stream decoders. Each appends what it decodes to `out` and returns an
-// empty string on success or the reason it stopped; on failure `out` holds
-// what was decoded before the fault. None writes more than `limit` bytes.
+// Stream decoders, over bytes alone. Each appends what it decodes to `out`
+// and returns an empty string on success or the reason it stopped; on
+// failure `out` holds what was decoded before the fault. None writes more
+// than `limit` bytes. decoded_stream.h applies them as a stream's dictionary
+// says.
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "document/document.h"
 
 namespace quirelle {
 
@@ -32,9 +33,5 @@ struct PredictorParams {
 // Undoes a TIFF (2) or PNG (10 and up) predictor.
 std::string undo_predictor(std::string_view in, const PredictorParams& params, std::string& out,
                            size_t limit);
-
-// The stream's data after every filter of its Filter entry, in order.
-// Image-only filters (DCT, JPX, JBIG2, CCITT) are not supported.
-Outcome<std::string> decoded_stream(const Document& doc, const Stream& stream);
 
 }  // namespace quirelle

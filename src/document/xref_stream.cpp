@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "document/access.h"
+#include "document/decoded_stream.h"
 #include "document/stream_filters.h"
 
 namespace quirelle {
@@ -61,8 +61,7 @@ std::optional<XrefSection> parse_xref_stream(const Stream& stream, const XrefRow
   }
   const size_t row_size = size_t(widths[0] + widths[1] + widths[2]);
   if (row_size == 0) return std::nullopt;
-  static const Document no_objects;
-  auto data = decoded_stream(no_objects, stream);
+  auto data = decoded_stream(stream, ObjectResolver{});
   if (!data.ok()) return std::nullopt;
   std::string_view data_rows = *data.value;
   XrefSection section;

@@ -26,11 +26,11 @@ std::vector<std::vector<std::string>> report_cells(TableRecord table) {
 
 }  // namespace
 
-std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_view source) {
+std::vector<TableReportEntry> extract_tables(const Document& doc) {
   std::vector<TableReportEntry> entries;
   const std::vector<ObjectId>& pages = page_list(doc);
   read_pages_within_budget(pages.size(), [&](size_t i, const PageContext& context) {
-    std::vector<Span> spans = page_text_spans(doc, pages[i], source, context);
+    std::vector<Span> spans = page_text_spans(doc, pages[i], context);
     if (spans.empty()) return;
     // Tables are read as a person reads the page, turned round if need be,
     // as the HTML reads them.

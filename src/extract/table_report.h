@@ -24,7 +24,7 @@ struct TableReportEntry {
 };
 
 // The tables of every page in ascending page number, each page's in the
-// order the detector returns them. `source` is the complete file.
-std::vector<TableReportEntry> extract_tables(const Document& doc, std::string_view source);
+// order the detector returns them.
+std::vector<TableReportEntry> extract_tables(const Document& doc);
 
 }  // namespace quirelle

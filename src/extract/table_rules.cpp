@@ -6,11 +6,7 @@
 #include <cmath>
 
 #include "document/access.h"
-#include "document/content_operations.h"
-#include "document/page_access.h"
-#include "document/xobjects.h"
-#include "img/collect_paths.h"
-#include "img/figures.h"
+#include "img/page_drawing.h"
 
 namespace quirelle {
 namespace {
@@ -150,19 +146,7 @@ PageRules rules_from_paths(std::span<const VectorPath> paths) {
 }
 
 std::vector<VectorPath> page_paths(const Document& doc, ObjectId page, StreamCache* streams, const Matrix& turn) {
-  std::vector<VectorPath> paths;
-  if (!dict_by_id(doc, page)) return paths;
-  auto content = page_content_bytes(doc, page, streams);
-  if (!content.ok()) return paths;
-  const Operations ops = decode_operations(*content.value);
-  if (ops.ops.size() > max_figure_page_operations) return paths;
-  const PageResources resources = page_resource_dicts(doc, page);
-  const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
-  const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
-  PaintState start;
-  start.ctm = turn;
-  collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
-  return paths;
+  return read_page_drawing(doc, page, turn, streams, DrawnImages::none).paths;
 }
 
 }  // namespace quirelle

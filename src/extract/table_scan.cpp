@@ -14,7 +14,7 @@
 
 #include "extract/table_detect.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 

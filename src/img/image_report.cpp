@@ -15,7 +15,7 @@
 #include "document/work_budget.h"
 #include "document/xobjects.h"
 #include "img/image_report_hidden.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -2,7 +2,7 @@
 
 #include "extract/table_report.h"
 #include "html/document/convert_document.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "html/document/outline_queries.h"
 #include "img/image_report.h"
 #include "python/pdf_values.h"
@@ -35,31 +35,31 @@ void append(PyObject* list, PyObject* item) {
 
 std::string convert(const PdfHandle& pdf, bool with_toc, bool vector_figures = true) {
   const ConversionSettings settings{pdf.mode == LayoutMode::Section, pdf.images, with_toc, pdf.tags, vector_figures};
-  return convert_document(pdf.document, pdf.source, settings);
+  return convert_document(pdf.document, settings);
 }
 
 }  // namespace
 
-std::string method_extract_text(const PdfHandle& pdf) { return extract_text(pdf.document, pdf.source); }
+std::string method_extract_text(const PdfHandle& pdf) { return extract_text(pdf.document); }
 
-std::string method_mine_text(const PdfHandle& pdf) { return mine_text(pdf.document, pdf.source); }
+std::string method_mine_text(const PdfHandle& pdf) { return mine_text(pdf.document); }
 
 std::string method_extract_page_text(const PdfHandle& pdf, uint32_t page) {
   if (!page_id(pdf.document, page)) throw ValueError("no page " + std::to_string(page));
-  return hybrid_page_text(pdf.document, page, pdf.source);
+  return hybrid_page_text(pdf.document, page);
 }
 
 std::string method_debug_page(const PdfHandle& pdf, uint32_t page) {
   const ObjectId* id = page_id(pdf.document, page);
   if (!id) throw ValueError("no page " + std::to_string(page));
-  return debug_page(pdf.document, *id, pdf.source);
+  return debug_page(pdf.document, *id);
 }
 
 PyObject* method_dbg_spans(const PdfHandle& pdf, uint32_t page, bool with_y) {
   const ObjectId* id = page_id(pdf.document, page);
   if (!id) throw ValueError("no page");
   Ref list(check(PyList_New(0)));
-  for (const Span& span : page_spans(pdf.document, *id, pdf.source)) {
+  for (const Span& span : page_spans(pdf.document, *id)) {
     Ref text(to_str(span.text)), x(to_float(span.x)), width(to_float(span.width)), size(to_float(span.size));
     if (with_y) {
       Ref y(to_float(span.y));
@@ -117,7 +117,7 @@ PyObject* method_extract_fonts(const PdfHandle& pdf) {
 }
 PyObject* method_extract_tables(const PdfHandle& pdf) {
   Ref list(check(PyList_New(0)));
-  for (const auto& table : extract_tables(pdf.document, pdf.source)) {
+  for (const auto& table : extract_tables(pdf.document)) {
     Ref d(check(PyDict_New()));
     set_item(d.p, "page", to_int(table.page));
     set_item(d.p, "n_rows", to_int((long long)table.n_rows));

@@ -111,7 +111,6 @@ PyObject* load(PyObject* pdf_type, const OpenArguments& a, std::string bytes, co
   handle->tags = a.tags;
   const OcrOptions ocr = parse_ocr(a);
   handle->file = std::make_shared<const std::string>(std::move(bytes));
-  handle->source = *handle->file;
   // Parsing touches no Python object: other threads run meanwhile, so a
   // batch on several threads loads its files at the same time.
   auto loaded = without_gil([&] { return reader_load(handle->file); });

@@ -16,7 +16,6 @@ struct PdfHandle {
   // The complete file bytes as loaded, shared with the document, whose
   // strings and stream data point into them.
   std::shared_ptr<const std::string> file;
-  std::string_view source;
   LayoutMode mode = LayoutMode::Section;
   bool images = true;
   bool toc = true;

@@ -5,7 +5,7 @@
 
 #include <memory>
 
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

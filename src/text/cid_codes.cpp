@@ -1,7 +1,7 @@
 #include "text/cid_codes.h"
 
 #include "text/normalise.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -9,7 +9,7 @@
 #include "document/stream_filters.h"
 #include "text/font_loader.h"
 #include "text/tounicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {
@@ -24,9 +24,9 @@ std::string_view first_characters(std::string_view utf8, size_t n) {
   return utf8.substr(0, i);
 }
 
-void append_loaded_fonts(std::string& out, const Document& doc, ObjectId page, std::string_view source) {
+void append_loaded_fonts(std::string& out, const Document& doc, ObjectId page) {
   FontCache cache;  // fonts sharing a ToUnicode map read it once
-  PageFontMap fonts = load_page_fonts(doc, page, source, &cache);
+  PageFontMap fonts = load_page_fonts(doc, page, &cache);
   out += "fonts=" + std::to_string(fonts.size()) + "\n";
   for (const auto& [name, font] : fonts) {
     out += "  '" + utf8_with_replacement(name) + "': two_byte=" + (font->two_byte ? "true" : "false") +
@@ -116,9 +116,9 @@ std::string quoted(std::string_view text) {
   return out + "\"";
 }
 
-std::string debug_page(const Document& doc, ObjectId page, std::string_view source, StreamCache* streams) {
+std::string debug_page(const Document& doc, ObjectId page, StreamCache* streams) {
   std::string out;
-  append_loaded_fonts(out, doc, page, source);
+  append_loaded_fonts(out, doc, page);
   append_tounicode_streams(out, doc, page);
   append_content(out, doc, page, streams);
   return out;

@@ -11,7 +11,7 @@
 namespace quirelle {
 
 // `streams`, when given, shares decoded content with other calls.
-std::string debug_page(const Document& doc, ObjectId page, std::string_view source, StreamCache* streams = nullptr);
+std::string debug_page(const Document& doc, ObjectId page, StreamCache* streams = nullptr);
 
 // `text` (UTF-8) in double quotes with quotes, backslashes and control
 // characters escaped, newline as \n.

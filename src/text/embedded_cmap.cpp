@@ -12,7 +12,7 @@
 #include "document/stream_filters.h"
 #include "text/font_program_face.h"
 #include "text/glyph_names.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

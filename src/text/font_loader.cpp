@@ -14,10 +14,9 @@
 #include "text/font_widths.h"
 #include "text/glyph_names.h"
 #include "text/program_encoding.h"
-#include "text/raw_stream_data.h"
 #include "text/type1_encoding.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {
@@ -52,25 +51,18 @@ std::optional<CodeTextMap> tounicode_of_stream(const Document& doc, const Stream
   return map;
 }
 
-std::string_view raw_tounicode(std::string_view source, uint32_t number, FontCache* cache) {
-  if (!cache) return raw_stream_data(source, number);
-  if (!cache->raw_objects) cache->raw_objects = std::make_unique<RawObjectIndex>(source);
-  return cache->raw_objects->stream_data(number);
-}
-
 // ToUnicode streams are indirect objects, so only a reference is honoured.
 // Fonts that share one map read it once per call.
-std::optional<CodeTextMap> load_tounicode(const Document& doc, const Dictionary& font,
-                                          std::string_view source, FontCache* cache) {
+std::optional<CodeTextMap> load_tounicode(const Document& doc, const Dictionary& font, FontCache* cache) {
   const Object* entry = font.find("ToUnicode");
   if (!entry || !entry->is(ObjectKind::Reference)) return std::nullopt;
   if (const Stream* stream = stream_by_reference(doc, entry))
     if (auto map = tounicode_of_stream(doc, *stream, cache)) return map;
   // Damaged files often lose the cross-reference entry of the CMap while the
   // object itself is intact in the file.
-  std::string_view raw = raw_tounicode(source, std::get<ObjectId>(entry->value).number, cache);
-  if (raw.empty()) return std::nullopt;
-  return parse_tounicode(raw);
+  if (const Stream* found = as_stream(scanned_object(doc, std::get<ObjectId>(entry->value).number)))
+    return tounicode_of_stream(doc, *found, cache);
+  return std::nullopt;
 }
 
 uint32_t clamped_code(int64_t code) {
@@ -221,11 +213,11 @@ void set_style(std::string_view name, uint32_t flags, FontRecord& record) {
 
 }  // namespace
 
-FontRecord load_font(const Document& doc, const Dictionary& font, std::string_view source, FontCache* cache) {
+FontRecord load_font(const Document& doc, const Dictionary& font, FontCache* cache) {
   FontRecord record;
   auto subtype = as_name(font.find("Subtype"));
   record.two_byte = subtype && *subtype == "Type0";
-  record.tounicode = load_tounicode(doc, font, source, cache);
+  record.tounicode = load_tounicode(doc, font, cache);
   const std::string name = lower_case_font_name(font);
   record.symbol = symbol_font_kind(name);
   if (!record.two_byte) record.encoding = simple_encoding(doc, font, record.symbol);
@@ -248,31 +240,29 @@ FontRecord load_font(const Document& doc, const Dictionary& font, std::string_vi
   return record;
 }
 
-std::shared_ptr<const FontRecord> cached_font(const Document& doc, const Dictionary& font, std::string_view source,
-                                              FontCache* cache) {
-  if (!cache) return std::make_shared<const FontRecord>(load_font(doc, font, source));
+std::shared_ptr<const FontRecord> cached_font(const Document& doc, const Dictionary& font, FontCache* cache) {
+  if (!cache) return std::make_shared<const FontRecord>(load_font(doc, font));
   if (auto known = cache->fonts.find(&font); known != cache->fonts.end()) return known->second;
-  auto record = std::make_shared<const FontRecord>(load_font(doc, font, source, cache));
+  auto record = std::make_shared<const FontRecord>(load_font(doc, font, cache));
   cache->fonts.emplace(&font, record);
   return record;
 }
 
-PageFontMap load_page_fonts(const Document& doc, ObjectId page, std::string_view source, FontCache* cache) {
+PageFontMap load_page_fonts(const Document& doc, ObjectId page, FontCache* cache) {
   PageFontMap fonts;
   auto dicts = page_font_dicts(doc, page);
   if (!dicts.ok()) return fonts;
-  for (const auto& [name, dict] : *dicts.value) fonts.emplace(name, cached_font(doc, *dict, source, cache));
+  for (const auto& [name, dict] : *dicts.value) fonts.emplace(name, cached_font(doc, *dict, cache));
   return fonts;
 }
 
-PageFontMap load_resource_fonts(const Document& doc, const Dictionary& resources, std::string_view source,
-                                FontCache* cache) {
+PageFontMap load_resource_fonts(const Document& doc, const Dictionary& resources, FontCache* cache) {
   PageFontMap fonts;
   const Dictionary* font_dict = dict_entry(doc, resources, "Font");
   if (!font_dict) return fonts;
   for (const auto& [name, value] : font_dict->entries)
     if (const Dictionary* font = as_dict(resolve_object(doc, &value)))
-      fonts.emplace(name, cached_font(doc, *font, source, cache));
+      fonts.emplace(name, cached_font(doc, *font, cache));
   return fonts;
 }
 

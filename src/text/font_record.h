@@ -15,7 +15,6 @@
 #include "document/resource_name_hash.h"
 #include "text/character_collections.h"
 #include "text/predefined_cmaps.h"
-#include "text/raw_stream_data.h"
 #include "text/symbol_fonts.h"
 #include "text/tounicode.h"
 
@@ -64,7 +63,6 @@ using PageFontMap =
 struct FontCache {
   std::unordered_map<const Dictionary*, std::shared_ptr<const FontRecord>> fonts;
   std::unordered_map<const Stream*, std::shared_ptr<const CodeTextMap>> tounicode;
-  std::unique_ptr<RawObjectIndex> raw_objects;  // made when a ToUnicode is looked for in the file
   size_t size() const { return fonts.size(); }
 };
 

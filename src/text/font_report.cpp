@@ -3,7 +3,7 @@
 #include "document/access.h"
 #include "document/page_access.h"
 #include "document/report_limits.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -13,7 +13,6 @@ namespace {
 
 struct FormWalk {
   const Document& doc;
-  std::string_view source;
   std::vector<Span>& out;
   FormVisits forms;
   std::unordered_map<uint64_t, LazyFonts> fonts;  // of each form entered, by object key
@@ -23,7 +22,7 @@ struct FormWalk {
 
 LazyFonts& form_fonts(FormWalk& walk, ObjectId id, const DecodedForm& form) {
   auto [it, inserted] = walk.fonts.try_emplace(object_key(id));
-  if (inserted && form.resources) it->second = resource_fonts(walk.doc, *form.resources, walk.source, walk.cache);
+  if (inserted && form.resources) it->second = resource_fonts(walk.doc, *form.resources, walk.cache);
   return it->second;
 }
 
@@ -108,9 +107,9 @@ void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, co
 }  // namespace
 
 void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
-                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out, PageWork* work,
+                     Matrix& ctm, int depth, std::vector<Span>& out, PageWork* work,
                      const Dictionary* properties) {
-  FormWalk walk{doc, source, out, {}, {}, {}, fonts.cache};
+  FormWalk walk{doc, out, {}, {}, {}, fonts.cache};
   MarkedContentStack marks;
   marks.properties = properties;
   walk_operations(walk, ops, fonts, xobjects, ctm, depth, marks);

@@ -26,7 +26,7 @@ namespace quirelle {
 // read are counted on `work`, when given. `properties` is the Properties
 // resource of `ops`, which names the property lists of its marked content.
 void form_text_spans(const Document& doc, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
-                     Matrix& ctm, std::string_view source, int depth, std::vector<Span>& out,
+                     Matrix& ctm, int depth, std::vector<Span>& out,
                      PageWork* work = nullptr, const Dictionary* properties = nullptr);
 
 }  // namespace quirelle

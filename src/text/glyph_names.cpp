@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "text/glyph_list.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -3,7 +3,7 @@
 #include <unicode/normalizer2.h>
 #include <unicode/unistr.h>
 
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 

@@ -14,8 +14,8 @@ void add_font_dict(const Document& doc, const Dictionary* resources, LazyFonts& 
 
 }  // namespace
 
-LazyFonts page_fonts(const Document& doc, ObjectId page, std::string_view source, FontCache* cache) {
-  LazyFonts fonts{&doc, source, cache, {}, {}};
+LazyFonts page_fonts(const Document& doc, ObjectId page, FontCache* cache) {
+  LazyFonts fonts{&doc, cache, {}, {}};
   const PageResources resources = page_resource_dicts(doc, page);
   add_font_dict(doc, resources.own, fonts);
   for (ObjectId ancestor : resources.ancestors_with_resources)
@@ -24,9 +24,8 @@ LazyFonts page_fonts(const Document& doc, ObjectId page, std::string_view source
   return fonts;
 }
 
-LazyFonts resource_fonts(const Document& doc, const Dictionary& resources, std::string_view source,
-                         FontCache* cache) {
-  LazyFonts fonts{&doc, source, cache, {}, {}};
+LazyFonts resource_fonts(const Document& doc, const Dictionary& resources, FontCache* cache) {
+  LazyFonts fonts{&doc, cache, {}, {}};
   add_font_dict(doc, &resources, fonts);
   return fonts;
 }
@@ -38,7 +37,7 @@ const FontRecord* select_font(LazyFonts& fonts, std::string_view name) {
   for (const Dictionary* font_dict : fonts.font_dicts) {
     const Dictionary* font = as_dict(resolve_object(*fonts.doc, font_dict->find(name)));
     if (!font) continue;
-    record = cached_font(*fonts.doc, *font, fonts.source, fonts.cache);
+    record = cached_font(*fonts.doc, *font, fonts.cache);
     break;
   }
   return fonts.selected.emplace(std::string(name), std::move(record)).first->second.get();

@@ -15,7 +15,6 @@ namespace quirelle {
 
 struct LazyFonts {
   const Document* doc = nullptr;
-  std::string_view source;  // the complete file, for the font loader
   FontCache* cache = nullptr;
   // Font resource dictionaries, nearest first: the page's own, then its
   // ancestors'. The first that defines a name as a dictionary wins.
@@ -24,10 +23,9 @@ struct LazyFonts {
 };
 
 // A page's fonts, inherited ones included.
-LazyFonts page_fonts(const Document& doc, ObjectId page, std::string_view source, FontCache* cache = nullptr);
+LazyFonts page_fonts(const Document& doc, ObjectId page, FontCache* cache = nullptr);
 // The fonts of a resources dictionary (a Form XObject's).
-LazyFonts resource_fonts(const Document& doc, const Dictionary& resources, std::string_view source,
-                         FontCache* cache = nullptr);
+LazyFonts resource_fonts(const Document& doc, const Dictionary& resources, FontCache* cache = nullptr);
 
 // The font named `name`, or null when no dictionary defines it.
 const FontRecord* select_font(LazyFonts& fonts, std::string_view name);

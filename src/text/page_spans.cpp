@@ -16,7 +16,7 @@
 #include "text/page_fonts.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 #include "text/vertical_spans.h"
 
 namespace quirelle {
@@ -306,8 +306,7 @@ void remove_duplicate_spans(std::vector<Span>& spans) {
 
 namespace {
 
-std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view source, const PageContext& context,
-                            bool with_forms) {
+std::vector<Span> walk_page(const Document& doc, ObjectId page, const PageContext& context, bool with_forms) {
   auto content = page_content_bytes(doc, page, context.streams);
   if (!content.ok()) return {};
   const Operations ops = decode_operations(*content.value);
@@ -316,7 +315,7 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
     context.work->operations += ops.ops.size();
   }
   FontCache own_fonts;  // a call about one page still reads a shared font or map once
-  LazyFonts fonts = page_fonts(doc, page, source, context.fonts ? context.fonts : &own_fonts);
+  LazyFonts fonts = page_fonts(doc, page, context.fonts ? context.fonts : &own_fonts);
   std::vector<ShowStart> starts;
   const PageResources resources = page_resource_dicts(doc, page);
   MarkedContentStack marks;
@@ -326,7 +325,7 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
     const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
     if (!xobjects.empty()) {
       Matrix ctm = identity_matrix;
-      form_text_spans(doc, ops, fonts, xobjects, ctm, source, 0, spans, context.work, marks.properties);
+      form_text_spans(doc, ops, fonts, xobjects, ctm, 0, spans, context.work, marks.properties);
     }
   }
   starts.resize(spans.size());  // form text is never joined
@@ -339,14 +338,12 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, std::string_view
 
 }  // namespace
 
-std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source,
-                             const PageContext& context) {
-  return walk_page(doc, page, source, context, false);
+std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageContext& context) {
+  return walk_page(doc, page, context, false);
 }
 
-std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
-                                  const PageContext& context) {
-  std::vector<Span> spans = walk_page(doc, page, source, context, true);
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context) {
+  std::vector<Span> spans = walk_page(doc, page, context, true);
   add_ocr_spans(doc, page, spans, context);
   return spans;
 }

@@ -14,18 +14,15 @@
 namespace quirelle {
 
 // The page's spans in content order, duplicates removed. Empty when the
-// page's content cannot be read. `source` is the complete file (for the raw
-// ToUnicode fallback of the font loader). Callers that walk many pages pass
-// one context so each font and stream is loaded once.
-std::vector<Span> page_spans(const Document& doc, ObjectId page, std::string_view source,
-                             const PageContext& context = {});
+// page's content cannot be read. Callers that walk many pages pass one
+// context so each font and stream is loaded once.
+std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageContext& context = {});
 
 // The page's spans followed by the spans of the text inside the Form
 // XObjects it draws (form_text_spans.h), in place on the page, duplicates
 // removed. Everything that reads a page's text uses these; page_spans alone
 // describes the page's own stream for the diagnostics.
-std::vector<Span> page_text_spans(const Document& doc, ObjectId page, std::string_view source,
-                                  const PageContext& context = {});
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context = {});
 
 // Drops every span whose text and position (x and y rounded to the nearest
 // integer, halves away from zero) equal those of an earlier span: text drawn

@@ -98,8 +98,8 @@ std::string ordered_text(const std::vector<Span>& spans) {
 
 }  // namespace
 
-std::string page_text(const Document& doc, ObjectId page, std::string_view source, const PageContext& context) {
-  std::vector<Span> spans = page_text_spans(doc, page, source, context);
+std::string page_text(const Document& doc, ObjectId page, const PageContext& context) {
+  std::vector<Span> spans = page_text_spans(doc, page, context);
   turn_to_read(doc, page, spans);
   std::erase_if(spans, [](const Span& s) {
     return s.text.empty() || !std::isfinite(s.x) || !std::isfinite(s.y) || !std::isfinite(s.size);
@@ -114,32 +114,32 @@ std::string page_text(const Document& doc, ObjectId page, std::string_view sourc
   return text + ordered_text(columns);
 }
 
-std::string hybrid_page_text(const Document& doc, uint32_t page_number, std::string_view source,
+std::string hybrid_page_text(const Document& doc, uint32_t page_number,
                              const PageContext& context) {
   const ObjectId* page = page_id(doc, page_number);
   if (!page) return {};
-  std::string own = page_text(doc, *page, source, context);
+  std::string own = page_text(doc, *page, context);
   if (count_code_points(trim_whitespace(own)) >= min_own_characters) return own;
   auto fallback = reader_page_text(doc, page_number, context);
   return fallback.ok() ? std::move(*fallback.value) : std::string();
 }
 
-std::string extract_text(const Document& doc, std::string_view source) {
+std::string extract_text(const Document& doc) {
   std::string out;
   const size_t pages = page_list(doc).size();
   const size_t read = read_pages_within_budget(pages, [&](size_t index, const PageContext& context) {
-    out += hybrid_page_text(doc, uint32_t(index + 1), source, context);
+    out += hybrid_page_text(doc, uint32_t(index + 1), context);
     out += '\n';
   });
   out.append(pages - read, '\n');
   return out;
 }
 
-std::string mine_text(const Document& doc, std::string_view source) {
+std::string mine_text(const Document& doc) {
   std::string out;
   const std::vector<ObjectId>& pages = page_list(doc);
   const size_t read = read_pages_within_budget(pages.size(), [&](size_t index, const PageContext& context) {
-    out += page_text(doc, pages[index], source, context);
+    out += page_text(doc, pages[index], context);
     out += '\n';
   });
   out.append(pages.size() - read, '\n');

@@ -6,7 +6,7 @@
 #include <memory>
 #include <unordered_map>
 
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -20,7 +20,7 @@
 #include "text/glyph_names.h"
 #include "text/normalise.h"
 #include "text/tounicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -12,7 +12,7 @@
 #include "text/rtl_pieces.h"
 #include "text/tex_text.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -4,7 +4,7 @@
 #include <array>
 
 #include "text/base_encodings.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -3,7 +3,7 @@
 #include <array>
 #include <cstddef>
 
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "text/glyph_names.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -4,7 +4,7 @@
 #include <unicode/uchar.h>
 #include <unicode/unistr.h>
 
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 

@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <map>
 #include <random>
+#include <vector>
 
+#include "document/access.h"
+#include "document/decoded_stream.h"
 #include "document/stream_filters.h"
 
 namespace quirelle {
@@ -62,6 +66,42 @@ TEST(FiltersTest, ChainsRunInOrderWithTheirParameters) {
   auto out = decoded_stream(no_objects, Stream{dict, hex});
   ASSERT_TRUE(out.ok());
   EXPECT_EQ(*out.value, "chained");
+}
+
+// Below the document (loading cross-reference and object streams) filter
+// entries are read through a resolver; one that knows no object reads only
+// direct values, and a cycle of references ends.
+TEST(FiltersTest, IndirectEntriesAreReadThroughTheResolver) {
+  const std::map<uint32_t, Object> objects = {
+      {5, make_reference(ObjectId{7, 0})},
+      {7, make_name("ASCIIHexDecode")},
+      {9, make_reference(ObjectId{9, 0})},
+  };
+  const ObjectResolver known = [&](ObjectId id) -> const Object* {
+    auto it = objects.find(id.number);
+    return it == objects.end() ? nullptr : &it->second;
+  };
+  struct Case {
+    const char* what;
+    Object filter;
+    ObjectResolver resolve;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      {"reference to a reference", make_reference(ObjectId{5, 0}), known, "Hello"},
+      {"in an array", make_array({make_reference(ObjectId{7, 0})}), known, "Hello"},
+      {"no resolver: read as stored", make_reference(ObjectId{5, 0}), ObjectResolver{}, "48656c6c6f>"},
+      {"a cycle: read as stored", make_reference(ObjectId{9, 0}), known, "48656c6c6f>"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Dictionary dict;
+    dict.entries.emplace_back("Filter", c.filter);
+    finish_dictionary(dict);
+    auto out = decoded_stream(Stream{dict, std::string("48656c6c6f>")}, c.resolve);
+    ASSERT_TRUE(out.ok()) << out.error;
+    EXPECT_EQ(*out.value, c.expected);
+  }
 }
 
 TEST(FiltersTest, PngAndTiffPredictors) {

@@ -14,7 +14,7 @@
 #include "document/read_file.h"
 #include "extract/table_report.h"
 #include "html/document/convert_document.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "img/image_report.h"
 #include "text/font_report.h"
 #include "text/page_text.h"
@@ -56,9 +56,9 @@ std::string links_digest(const Document& doc) {
   return out;
 }
 
-std::string tables_digest(const Document& doc, std::string_view source) {
+std::string tables_digest(const Document& doc) {
   std::string out;
-  for (const auto& t : extract_tables(doc, source)) {
+  for (const auto& t : extract_tables(doc)) {
     out += std::to_string(t.page) + ' ' + std::to_string(t.n_rows) + 'x' + std::to_string(t.n_cols) + '\n';
     for (const auto& row : t.cells)
       for (const auto& cell : row) out += cell + '\t';
@@ -67,17 +67,17 @@ std::string tables_digest(const Document& doc, std::string_view source) {
   return out;
 }
 
-using Operation = std::function<std::string(const Document&, std::string_view)>;
+using Operation = std::function<std::string(const Document&)>;
 
 const std::vector<std::pair<std::string, Operation>>& operations() {
   static const std::vector<std::pair<std::string, Operation>> ops{
-      {"page count", [](const Document& d, std::string_view) { return std::to_string(page_list(d).size()); }},
-      {"extract_text", [](const Document& d, std::string_view s) { return extract_text(d, s); }},
-      {"extract_fonts", [](const Document& d, std::string_view) { return fonts_digest(d); }},
-      {"extract_images", [](const Document& d, std::string_view) { return images_digest(d); }},
-      {"extract_links", [](const Document& d, std::string_view) { return links_digest(d); }},
-      {"extract_tables", [](const Document& d, std::string_view s) { return tables_digest(d, s); }},
-      {"to_html", [](const Document& d, std::string_view s) { return convert_document(d, s, {}); }},
+      {"page count", [](const Document& d) { return std::to_string(page_list(d).size()); }},
+      {"extract_text", [](const Document& d) { return extract_text(d); }},
+      {"extract_fonts", [](const Document& d) { return fonts_digest(d); }},
+      {"extract_images", [](const Document& d) { return images_digest(d); }},
+      {"extract_links", [](const Document& d) { return links_digest(d); }},
+      {"extract_tables", [](const Document& d) { return tables_digest(d); }},
+      {"to_html", [](const Document& d) { return convert_document(d, {}); }},
   };
   return ops;
 }
@@ -120,7 +120,7 @@ TEST(LoaderEquivalence, OwnLoaderMatchesQpdfOnTheCorpus) {
     ++compared;
     for (const auto& [name, op] : operations())
       if (!known_difference(path.filename().string(), name))
-        EXPECT_EQ(op(*ours.value, *file), op(*theirs.value, *file))
+        EXPECT_EQ(op(*ours.value), op(*theirs.value))
             << path.filename().string() << ": " << name;
   }
   EXPECT_GT(compared, 0u);

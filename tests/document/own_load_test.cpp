@@ -37,7 +37,7 @@ Document load(const std::string& bytes) {
   return doc.ok() ? std::move(*doc.value) : Document{};
 }
 
-std::string text_of(const Document& doc, const std::string& bytes) { return extract_text(doc, bytes); }
+std::string text_of(const Document& doc) { return extract_text(doc); }
 
 TEST(OwnLoad, ClassicTableObjectsParseOnFirstUse) {
   PdfFileBuilder b;
@@ -48,7 +48,7 @@ TEST(OwnLoad, ClassicTableObjectsParseOnFirstUse) {
   ASSERT_TRUE(doc.store);
   EXPECT_TRUE(doc.objects.empty());
   ASSERT_EQ(page_list(doc).size(), 1u);
-  EXPECT_EQ(text_of(doc, b.bytes()), "Hello\n");
+  EXPECT_EQ(text_of(doc), "Hello\n");
 }
 
 TEST(OwnLoad, IncrementalUpdatesTheNewestDefinitionWinsAndFreeRowsDelete) {
@@ -64,7 +64,7 @@ TEST(OwnLoad, IncrementalUpdatesTheNewestDefinitionWinsAndFreeRowsDelete) {
   b.raw("trailer\n<< /Root 1 0 R /Size 8 /Prev " + b.bytes().substr(b.bytes().rfind("startxref") + 10) + " >>\n");
   b.raw("startxref\n" + std::to_string(at) + "\n%%EOF\n");
   Document doc = load(b.bytes());
-  EXPECT_EQ(text_of(doc, b.bytes()), "New\n");
+  EXPECT_EQ(text_of(doc), "New\n");
   EXPECT_TRUE(object_by_id(doc, {6, 0}));
   EXPECT_FALSE(object_by_id(doc, {7, 0}));
 }
@@ -79,7 +79,7 @@ TEST(OwnLoad, CrossReferenceStreamAndObjectStream) {
                 "/Root 1 0 R");
   Document doc = load(b.bytes());
   ASSERT_EQ(page_list(doc).size(), 1u);
-  EXPECT_EQ(text_of(doc, b.bytes()), "Packed\n");
+  EXPECT_EQ(text_of(doc), "Packed\n");
 }
 
 TEST(OwnLoad, HybridFileReadsTheHiddenStream) {
@@ -104,7 +104,7 @@ TEST(OwnLoad, HeaderAfterJunkCountsOffsetsFromTheHeader) {
   PdfFileBuilder b("junk before the header\n%PDF-1.4\n");
   simple_objects(b);
   b.classic_table("/Root 1 0 R /Size 6");
-  EXPECT_EQ(text_of(load(b.bytes()), b.bytes()), "Hello\n");
+  EXPECT_EQ(text_of(load(b.bytes())), "Hello\n");
 }
 
 TEST(OwnLoad, BrokenTableIsRebuiltFromTheObjectsLastDefinitionWinning) {
@@ -112,7 +112,7 @@ TEST(OwnLoad, BrokenTableIsRebuiltFromTheObjectsLastDefinitionWinning) {
   simple_objects(b, "First");
   b.stream(4, "", content("Second"));
   b.raw("trailer\n<< /Root 1 0 R >>\nstartxref\n999999\n%%EOF\n");
-  EXPECT_EQ(text_of(load(b.bytes()), b.bytes()), "Second\n");
+  EXPECT_EQ(text_of(load(b.bytes())), "Second\n");
 }
 
 TEST(OwnLoad, AnObjectTheTableMisplacesIsFoundInTheFile) {
@@ -123,7 +123,7 @@ TEST(OwnLoad, AnObjectTheTableMisplacesIsFoundInTheFile) {
   char row[16];
   std::snprintf(row, sizeof row, "\n4 1\n%010zu", b.offset_of(4));
   bytes.replace(bytes.find(row) + 5, 10, "0000000009");  // into the header line
-  EXPECT_EQ(text_of(load(bytes), bytes), "Found\n");
+  EXPECT_EQ(text_of(load(bytes)), "Found\n");
 }
 
 TEST(OwnLoad, RecoveryFindsObjectStreamsAndTheRootOfADamagedXrefStream) {
@@ -135,7 +135,7 @@ TEST(OwnLoad, RecoveryFindsObjectStreamsAndTheRootOfADamagedXrefStream) {
   b.raw("wwwwwwwwwwwwwwwwwwwwwwwwwww");  // no startxref: the end of the file is lost
   Document doc = load(b.bytes());
   ASSERT_EQ(page_list(doc).size(), 1u);
-  EXPECT_EQ(text_of(doc, b.bytes()), "Potato\n");
+  EXPECT_EQ(text_of(doc), "Potato\n");
 }
 
 TEST(OwnLoad, LoopingPageTreeEndsTheWalkWithoutError) {
@@ -175,8 +175,8 @@ TEST(OwnLoad, FontGivenAsAReferenceToAReferenceIsReached) {
   b.object(6, "5 0 R");
   b.classic_table("/Root 1 0 R /Size 7");
   Document doc = load(b.bytes());
-  EXPECT_EQ(debug_page(doc, page_list(doc).at(0), b.bytes()).rfind("fonts=1", 0), 0u);
-  EXPECT_EQ(text_of(doc, b.bytes()), "Indirect\n");
+  EXPECT_EQ(debug_page(doc, page_list(doc).at(0)).rfind("fonts=1", 0), 0u);
+  EXPECT_EQ(text_of(doc), "Indirect\n");
 }
 
 TEST(OwnLoad, StreamDataAndStringsPointIntoTheFileBytes) {
@@ -209,7 +209,7 @@ TEST(OwnLoad, WrongLengthRunsToEndstream) {
   b.object(5, font);
   b.object(9, "100000");
   b.classic_table("/Root 1 0 R /Size 10");
-  EXPECT_EQ(text_of(load(b.bytes()), b.bytes()), "Lengthless\n");
+  EXPECT_EQ(text_of(load(b.bytes())), "Lengthless\n");
 }
 
 TEST(OwnLoad, HostileNestingAndReferenceCyclesAreAbsent) {

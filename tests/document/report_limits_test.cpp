@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "html/document/links.h"
+#include "document/links.h"
 #include "img/image_report.h"
 #include "text/font_report.h"
 #include "../text/test_document.h"

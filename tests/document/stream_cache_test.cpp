@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/page_access.h"
+#include "document/access.h"
 #include "document/stream_filters.h"
 #include "../text/test_document.h"
 

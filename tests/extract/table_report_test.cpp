@@ -43,7 +43,7 @@ TEST(TableReportTest, ReportsHeaderAndBodyCellsWithPageNumbers) {
   add_page(doc, 20, 21, "BT /F1 10 Tf 72 712 Td (Header) Tj ET\n" + table_content(body, {72, 150, 230}));
   add_page(doc, 30, 31, "");
 
-  const std::vector<TableReportEntry> entries = extract_tables(doc, "");
+  const std::vector<TableReportEntry> entries = extract_tables(doc);
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].page, 2u);
   // The header line comes first, laid over the body's columns.
@@ -56,15 +56,15 @@ TEST(TableReportTest, ReportsHeaderAndBodyCellsWithPageNumbers) {
 
 TEST(TableReportTest, CellTextIsNotEscaped) {
   const Grid body = {{"a<b", "1.5"}, {"c&d", "2.5"}, {"e\"f", "3.5"}};
-  const std::vector<TableReportEntry> entries = extract_tables(one_page_document(table_content(body, {72, 200})), "");
+  const std::vector<TableReportEntry> entries = extract_tables(one_page_document(table_content(body, {72, 200})));
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].page, 1u);
   EXPECT_EQ(entries[0].cells, body);
 }
 
 TEST(TableReportTest, NoTables) {
-  EXPECT_TRUE(extract_tables(Document{}, "").empty());
-  EXPECT_TRUE(extract_tables(one_page_document(""), "").empty());
+  EXPECT_TRUE(extract_tables(Document{}).empty());
+  EXPECT_TRUE(extract_tables(one_page_document("")).empty());
 }
 
 }  // namespace

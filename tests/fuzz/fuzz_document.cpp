@@ -13,7 +13,7 @@
 #include "document/page_access.h"
 #include "extract/table_report.h"
 #include "html/document/convert_document.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "html/document/outline_queries.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
@@ -33,7 +33,7 @@ constexpr uint32_t max_fuzzed_pages = 16;
 
 // The page renderer's walks: text inside forms, images decoded and encoded
 // both ways, and vector paths grouped into figures and written as SVG.
-static void walk_forms_and_images(const quirelle::Document& doc, quirelle::ObjectId page, std::string_view bytes,
+static void walk_forms_and_images(const quirelle::Document& doc, quirelle::ObjectId page,
                                   quirelle::StreamCache& streams) {
   using namespace quirelle;
   auto content = page_content_bytes(doc, page, &streams);
@@ -42,10 +42,10 @@ static void walk_forms_and_images(const quirelle::Document& doc, quirelle::Objec
   const PageResources resources = page_resource_dicts(doc, page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   FontCache fonts_seen;
-  LazyFonts fonts = page_fonts(doc, page, bytes, &fonts_seen);
+  LazyFonts fonts = page_fonts(doc, page, &fonts_seen);
   Matrix ctm = identity_matrix;
   std::vector<Span> spans;
-  form_text_spans(doc, ops, fonts, xobjects, ctm, bytes, 0, spans);
+  form_text_spans(doc, ops, fonts, xobjects, ctm, 0, spans);
   for (bool inline_mode : {true, false}) {
     DecodeCache cache;
     std::vector<ImagePlacement> images;
@@ -68,20 +68,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // decoded once, which keeps decompression bombs cheap here too.
   quirelle::StreamCache streams;
   for (uint32_t n = 1; n <= pages.size() && n <= max_fuzzed_pages; ++n) {
-    quirelle::page_spans(doc, pages[n - 1], bytes, {nullptr, &streams, nullptr});
-    quirelle::hybrid_page_text(doc, n, bytes, {nullptr, &streams, nullptr});
-    quirelle::debug_page(doc, pages[n - 1], bytes, &streams);
-    walk_forms_and_images(doc, pages[n - 1], bytes, streams);
+    quirelle::page_spans(doc, pages[n - 1], {nullptr, &streams, nullptr});
+    quirelle::hybrid_page_text(doc, n, {nullptr, &streams, nullptr});
+    quirelle::debug_page(doc, pages[n - 1], &streams);
+    walk_forms_and_images(doc, pages[n - 1], streams);
   }
   quirelle::extract_fonts(doc);
   quirelle::extract_images(doc);
   quirelle::collect_links(doc);
   quirelle::collect_named_destinations(doc);
   if (pages.size() <= max_fuzzed_pages) {
-    quirelle::extract_tables(doc, bytes);
+    quirelle::extract_tables(doc);
     for (bool section_mode : {true, false})
       for (bool images : {true, false}) {
-        const std::string html = quirelle::convert_document(doc, bytes, {section_mode, images, true});
+        const std::string html = quirelle::convert_document(doc, {section_mode, images, true});
         quirelle::find_section(html, quirelle::parse_toc_nav(html), "intro");
       }
   }

@@ -31,23 +31,23 @@ static void print_images(const Document& doc, const Operations& ops, const XObje
     if (!image.data.empty()) std::cout << "<img src=\"" << image.data << "\">\n";
 }
 
-static std::vector<Span> page_and_form_spans(const Document& doc, ObjectId page, const std::string& bytes,
+static std::vector<Span> page_and_form_spans(const Document& doc, ObjectId page,
                                              const Operations& ops, const XObjectMap& xobjects) {
-  std::vector<Span> spans = page_spans(doc, page, bytes);
-  LazyFonts fonts = page_fonts(doc, page, bytes);
+  std::vector<Span> spans = page_spans(doc, page);
+  LazyFonts fonts = page_fonts(doc, page);
   Matrix ctm = identity_matrix;
-  form_text_spans(doc, ops, fonts, xobjects, ctm, bytes, 0, spans);
+  form_text_spans(doc, ops, fonts, xobjects, ctm, 0, spans);
   return spans;
 }
 
-static void print_figures(const Document& doc, ObjectId page, const std::string& bytes, const Operations& ops,
+static void print_figures(const Document& doc, ObjectId page, const Operations& ops,
                           const XObjectMap& xobjects, const Dictionary* resources) {
   const AlphaMap alphas = resources ? read_alpha_states(doc, *resources) : AlphaMap{};
   std::vector<VectorPath> paths;
   collect_paths(doc, ops, xobjects, alphas, PaintState{}, paths, 0);
   const std::vector<FigureRegion> figures = select_figures(std::move(paths));
   if (figures.empty()) return;
-  const std::vector<Span> spans = page_and_form_spans(doc, page, bytes, ops, xobjects);
+  const std::vector<Span> spans = page_and_form_spans(doc, page, ops, xobjects);
   const Dictionary* page_dict = as_dict(object_by_id(doc, page));
   const float width = page_dict ? figure_page_width(doc, *page_dict) : default_page_width_pt;
   for (const FigureRegion& figure : figures)
@@ -83,6 +83,6 @@ int main(int argc, char** argv) {
   const XObjectMap xobjects = resources.own ? xobject_map(*doc.value, *resources.own) : XObjectMap{};
   print_images(*doc.value, ops, xobjects);
   if (ops.ops.size() <= max_figure_page_operations)
-    print_figures(*doc.value, page, *bytes.value, ops, xobjects, resources.own);
+    print_figures(*doc.value, page, ops, xobjects, resources.own);
   return 0;
 }

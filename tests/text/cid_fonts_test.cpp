@@ -45,7 +45,7 @@ std::string text_of(const std::string& content, Object font, Object descendant, 
   Document doc = test::one_page_document(content, std::move(font));
   test::put(doc, 11, std::move(descendant));
   for (auto& [number, object] : more) test::put(doc, number, std::move(object));
-  return page_text(doc, test::test_page, "");
+  return page_text(doc, test::test_page);
 }
 
 std::string file_bytes(const char* path) {

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "text/font_widths.h"
-#include "text/raw_stream_data.h"
 #include "text/type1_encoding.h"
+#include "../document/pdf_file_builder.h"
 #include "test_document.h"
 
 namespace quirelle {
@@ -17,9 +17,7 @@ using namespace test;
 
 const std::string cmap_a_to_x = "beginbfchar <41> <0058> endbfchar";
 
-FontRecord load(const Document& doc, const Object& font, std::string_view source = {}) {
-  return load_font(doc, dict_of(font), source);
-}
+FontRecord load(const Document& doc, const Object& font) { return load_font(doc, dict_of(font)); }
 
 TEST(font_loader_test, widths_of_simple_and_cid_fonts) {
   Document doc;
@@ -202,60 +200,67 @@ TEST(font_loader_test, tounicode_sources) {
   struct Case {
     const char* what;
     Object entry;
-    std::string source;
     std::optional<CodeTextMap> expected;
   };
   Document doc;
   put(doc, 50, stream({}, cmap_a_to_x));
-  put(doc, 51, stream({}, ""));
   put(doc, 52, stream({{"Filter", name("NoSuchDecode")}}, cmap_a_to_x));  // a filter that fails
   put(doc, 53, stream({}, "junk without blocks"));
   put(doc, 54, ref(50));
-  put(doc, 55, dict({}));
-  const std::string file_with_60 = "60 0 obj\n<</Length 33>>stream\r\n" + cmap_a_to_x + "\r\nendstream\nendobj\n";
   const CodeTextMap a_to_x = {{0x41, "X"}};
   const std::vector<Case> cases = {
-      {"stream by reference", ref(50), "", a_to_x},
-      {"reference to a reference", ref(54), "", a_to_x},
-      {"filter fails, raw data used", ref(52), "", a_to_x},
-      {"no blocks gives an empty map", ref(53), "", CodeTextMap{}},
-      {"direct stream ignored", stream({}, cmap_a_to_x), "", std::nullopt},
-      {"name ignored", name("Identity-H"), "", std::nullopt},
-      {"missing object, found in the file", ref(60), file_with_60, a_to_x},
-      {"missing object, not in the file", ref(61), file_with_60, std::nullopt},
-      {"empty stream, found in the file", ref(51), "51 0 obj\nstream\n" + cmap_a_to_x + "\nendstream", a_to_x},
-      {"not a stream, found in the file", ref(55), "55 0 obj\nstream\n" + cmap_a_to_x + "\nendstream", a_to_x},
+      {"stream by reference", ref(50), a_to_x},
+      {"reference to a reference", ref(54), a_to_x},
+      {"filter fails, raw data used", ref(52), a_to_x},
+      {"no blocks gives an empty map", ref(53), CodeTextMap{}},
+      {"direct stream ignored", stream({}, cmap_a_to_x), std::nullopt},
+      {"name ignored", name("Identity-H"), std::nullopt},
+      {"missing object, no file to look in", ref(60), std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(load(doc, dict({{"ToUnicode", c.entry}}), c.source).tounicode, c.expected);
+    EXPECT_EQ(load(doc, dict({{"ToUnicode", c.entry}})).tounicode, c.expected);
   }
 }
 
-TEST(font_loader_test, raw_stream_data_scans_the_file) {
+// Damaged files often lose the cross-reference entry of the CMap, or point
+// it at an older definition, while the object itself is intact in the file.
+TEST(font_loader_test, tounicode_found_by_a_scan_of_the_file) {
+  const std::string hex_cmap = "626567696E626663686172203C34313E203C303035383E20656E64626663686172>";  // cmap_a_to_x
+  PdfFileBuilder b;
+  b.object(1, "<< /Type /Catalog /Pages 2 0 R >>");
+  b.object(2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+  b.object(3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 100 100] >>");
+  b.stream(51, "", "");
+  b.object(55, "<< >>");
+  b.raw("60 0 obj\n<< /Length 999 >>\nstream\r\n" + cmap_a_to_x + "\r\nendstream\nendobj\n");
+  b.raw("62 0 obj\n<< /Filter /ASCIIHexDecode >>\nstream\n" + hex_cmap + "\nendstream\nendobj\n");
+  b.raw("51 0 obj\n<< >>\nstream\n" + cmap_a_to_x + "\nendstream\nendobj\n");
+  b.raw("55 0 obj\n<< >>\nstream\n" + cmap_a_to_x + "\nendstream\nendobj\n");
+  b.classic_table("/Root 1 0 R /Size 63");
+  auto doc = reader_load(b.bytes());
+  ASSERT_TRUE(doc.ok()) << doc.error;
+  ASSERT_EQ(page_list(*doc.value).size(), 1u);
+
   struct Case {
     const char* what;
-    std::string source;
     uint32_t number;
-    std::string expected;
+    std::optional<CodeTextMap> expected;
   };
+  const CodeTextMap a_to_x = {{0x41, "X"}};
   const std::vector<Case> cases = {
-      {"CR LF around the data", "7 0 obj\n<<>>stream\r\nabc\r\nendstream", 7, "abc"},
-      {"LF only", "7 0 obj stream\nabc\nendstream", 7, "abc"},
-      {"no end of line", "7 0 obj streamabcendstream", 7, "abc"},
-      {"only one marker dropped", "7 0 obj stream\n\nabc\n\nendstream", 7, "\nabc\n"},
-      {"empty data", "7 0 obj stream\n\nendstream", 7, ""},
-      {"no endstream", "7 0 obj stream\nabc", 7, ""},
-      {"no stream keyword", "7 0 obj << >>", 7, ""},
-      {"no object", "8 0 obj stream\nabc\nendstream", 7, ""},
-      {"first occurrence wins", "7 0 obj stream\nabc\nendstream 7 0 obj stream\ndef\nendstream", 7, "abc"},
-      {"not the tail of a longer number", "17 0 obj stream\nabc\nendstream 7 0 obj stream\ndef\nendstream", 7, "def"},
-      {"not another object's stream", "7 0 obj <<>> endobj 8 0 obj stream\nabc\nendstream", 7, ""},
-      {"at the very end", "7 0 obj", 7, ""},
+      {"missing from the table, found in the file", 60, a_to_x},
+      {"found in the file and decoded", 62, a_to_x},
+      {"missing from the table and the file", 61, std::nullopt},
+      {"empty stream, a later one in the file", 51, a_to_x},
+      {"not a stream, a later stream in the file", 55, a_to_x},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    EXPECT_EQ(raw_stream_data(c.source, c.number), c.expected);
+    FontCache cache;
+    const Dictionary font = dict_of(dict({{"ToUnicode", ref(c.number)}}));
+    EXPECT_EQ(load_font(*doc.value, font, &cache).tounicode, c.expected);
+    EXPECT_EQ(load_font(*doc.value, font).tounicode, c.expected);
   }
 }
 
@@ -382,26 +387,26 @@ TEST(font_loader_test, page_and_resource_fonts) {
   put(doc, 90, dict({{"Resources", dict({{"Font", dict({{"F1", ref(font_object)}, {"F2", ref(font_object)}})}})}}));
   put(doc, 91, dict({{"Parent", ref(90)}, {"Resources", dict({{"Font", dict({{"F1", plain_font("Helvetica-Bold")}})}})}}));
   put(doc, 92, dict({{"Type", name("Page")}}));
-  PageFontMap page1 = load_page_fonts(doc, test_page, "");
+  PageFontMap page1 = load_page_fonts(doc, test_page);
   ASSERT_EQ(page1.size(), 1u);
   EXPECT_TRUE(page1.at("F1")->mono);
-  PageFontMap page2 = load_page_fonts(doc, ObjectId{91, 0}, "");
+  PageFontMap page2 = load_page_fonts(doc, ObjectId{91, 0});
   ASSERT_EQ(page2.size(), 2u);
   EXPECT_TRUE(page2.at("F1")->bold);
   EXPECT_TRUE(page2.at("F2")->mono);
-  EXPECT_TRUE(load_page_fonts(doc, ObjectId{92, 0}, "").empty());
-  EXPECT_TRUE(load_page_fonts(doc, ObjectId{99, 0}, "").empty());
+  EXPECT_TRUE(load_page_fonts(doc, ObjectId{92, 0}).empty());
+  EXPECT_TRUE(load_page_fonts(doc, ObjectId{99, 0}).empty());
 
   put(doc, 93, dict({{"F1", ref(font_object)}, {"F2", make_integer(3)}, {"F3", ref(98)}}));
-  PageFontMap form = load_resource_fonts(doc, dict_of(dict({{"Font", ref(93)}})), "");
+  PageFontMap form = load_resource_fonts(doc, dict_of(dict({{"Font", ref(93)}})));
   ASSERT_EQ(form.size(), 1u);
   EXPECT_TRUE(form.at("F1")->mono);
-  EXPECT_TRUE(load_resource_fonts(doc, dict_of(dict({{"Font", name("x")}})), "").empty());
+  EXPECT_TRUE(load_resource_fonts(doc, dict_of(dict({{"Font", name("x")}}))).empty());
 
   // With a cache, a font dictionary reached again is the same record.
   FontCache cache;
-  PageFontMap first = load_page_fonts(doc, ObjectId{91, 0}, "", &cache);
-  PageFontMap again = load_page_fonts(doc, test_page, "", &cache);
+  PageFontMap first = load_page_fonts(doc, ObjectId{91, 0}, &cache);
+  PageFontMap again = load_page_fonts(doc, test_page, &cache);
   EXPECT_EQ(first.at("F2").get(), again.at("F1").get());
   EXPECT_NE(first.at("F1").get(), again.at("F1").get());
 }

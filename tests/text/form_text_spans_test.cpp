@@ -50,8 +50,8 @@ Walk walk_page(const Document& doc, int depth = 0) {
                                                doc.objects.at(object_key(ObjectId{content_object, 0})).value)
                                                ->data);
   Walk walk;
-  LazyFonts fonts = page_fonts(doc, test_page, "");
-  form_text_spans(doc, ops, fonts, xobject_map(doc, resources), walk.ctm, "", depth, walk.spans);
+  LazyFonts fonts = page_fonts(doc, test_page);
+  form_text_spans(doc, ops, fonts, xobject_map(doc, resources), walk.ctm, depth, walk.spans);
   return walk;
 }
 
@@ -95,7 +95,7 @@ TEST(form_text_spans_test, text_inside_forms) {
 TEST(form_text_spans_test, only_the_form_walker_reads_forms) {
   Document doc = page_with_forms("BT /F1 10 Tf (P) Tj ET /Fm1 Do");
   put(doc, first_form, form("BT /F1 10 Tf (A) Tj ET"));
-  EXPECT_EQ(views_of(page_spans(doc, test_page, "")), (std::vector<SpanView>{{"P", 0, 0, 10, 5}}));
+  EXPECT_EQ(views_of(page_spans(doc, test_page)), (std::vector<SpanView>{{"P", 0, 0, 10, 5}}));
   EXPECT_EQ(views_of(walk_page(doc).spans), (std::vector<SpanView>{{"A", 0, 0, 10, 5}}));
 }
 

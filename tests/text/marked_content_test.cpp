@@ -27,7 +27,7 @@ std::ostream& operator<<(std::ostream& os, const Marked& m) {
 
 std::vector<Marked> marked_spans(const Document& doc) {
   std::vector<Marked> out;
-  for (const Span& s : page_text_spans(doc, test_page, ""))
+  for (const Span& s : page_text_spans(doc, test_page))
     out.push_back({s.text, s.mcid, s.mcid_form, s.pagination});
   return out;
 }

@@ -26,13 +26,13 @@ TEST(page_fonts_test, a_page_loads_only_the_fonts_it_selects) {
   put(doc, page_object,
       dict({{"Resources", dict({{"Font", dict(std::move(fonts))}})}, {"Contents", ref(content_object)}}));
   FontCache cache;
-  const std::vector<Span> spans = page_spans(doc, test_page, "", {&cache});
+  const std::vector<Span> spans = page_spans(doc, test_page, {&cache});
   ASSERT_EQ(spans.size(), 1u);
   EXPECT_EQ(spans[0].text, "Hi");
   EXPECT_TRUE(spans[0].bold);
   EXPECT_EQ(cache.size(), 1u);
   // The diagnostics still list every font of the page.
-  EXPECT_EQ(debug_page(doc, test_page, "").rfind("fonts=1000\n", 0), 0u);
+  EXPECT_EQ(debug_page(doc, test_page).rfind("fonts=1000\n", 0), 0u);
 }
 
 TEST(page_fonts_test, lookups_agree_with_the_full_map) {
@@ -44,8 +44,8 @@ TEST(page_fonts_test, lookups_agree_with_the_full_map) {
   put(doc, page_object, dict({{"Parent", ref(parent_object)},
                               {"Resources", dict({{"Font", dict({{"F1", make_integer(4)}, {"F2", ref(10)}})}})}}));
   put(doc, parent_object, dict({{"Resources", dict({{"Font", dict({{"F1", ref(11)}, {"F3", ref(12)}})}})}}));
-  LazyFonts lazy = page_fonts(doc, test_page, "");
-  const PageFontMap full = load_page_fonts(doc, test_page, "");
+  LazyFonts lazy = page_fonts(doc, test_page);
+  const PageFontMap full = load_page_fonts(doc, test_page);
   for (std::string name : {"F1", "F2", "F3", "F4"}) {
     const FontRecord* selected = select_font(lazy, name);
     auto it = full.find(name);

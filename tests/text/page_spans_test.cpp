@@ -16,7 +16,7 @@ using namespace test;
 
 std::vector<SpanView> spans_of(std::string content, Object font = plain_font(), Entries resources = {}) {
   Document doc = one_page_document(std::move(content), std::move(font), std::move(resources));
-  return views_of(page_spans(doc, test_page, ""));
+  return views_of(page_spans(doc, test_page));
 }
 
 struct Case {
@@ -159,7 +159,7 @@ TEST(page_spans_test, fonts_and_style) {
   EXPECT_EQ(spans_of("BT /F9 10 Tf (AB) Tj ET", wide), (std::vector<SpanView>{{"AB", 0, 0, 10, 10}}));
 
   Document doc = one_page_document("BT /F1 10 Tf (A) Tj /F9 10 Tf (B) Tj ET", wide);
-  auto spans = page_spans(doc, test_page, "");
+  auto spans = page_spans(doc, test_page);
   ASSERT_EQ(spans.size(), 2u);
   EXPECT_TRUE(spans[0].bold && spans[0].italic && !spans[0].mono);
   EXPECT_FALSE(spans[1].bold || spans[1].italic || spans[1].mono);
@@ -208,13 +208,13 @@ TEST(page_spans_test, remove_duplicate_spans_rounds_halves_away_from_zero) {
 
 TEST(page_spans_test, unreadable_pages_give_no_spans) {
   Document doc = one_page_document("BT /F1 10 Tf (A) Tj ET");
-  EXPECT_TRUE(page_spans(doc, ObjectId{77, 0}, "").empty());
+  EXPECT_TRUE(page_spans(doc, ObjectId{77, 0}).empty());
   put(doc, page_object, dict({{"Type", name("Page")}}));  // no Contents
-  EXPECT_TRUE(page_spans(doc, test_page, "").empty());
+  EXPECT_TRUE(page_spans(doc, test_page).empty());
   put(doc, page_object, dict({{"Contents", ref(content_object)}}));  // no Resources: no fonts
-  EXPECT_EQ(views_of(page_spans(doc, test_page, "")), (std::vector<SpanView>{{"A", 0, 0, 10, 5}}));
+  EXPECT_EQ(views_of(page_spans(doc, test_page)), (std::vector<SpanView>{{"A", 0, 0, 10, 5}}));
   put(doc, content_object, stream({{"Filter", name("FlateDecode")}}, "not deflate"));
-  EXPECT_TRUE(page_spans(doc, test_page, "").empty());
+  EXPECT_TRUE(page_spans(doc, test_page).empty());
 }
 
 }  // namespace

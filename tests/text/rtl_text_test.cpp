@@ -26,7 +26,7 @@ Object unicode_font() {
 }
 
 std::string text_of(const std::string& content) {
-  return page_text(test::one_page_document(content, unicode_font()), test::test_page, "");
+  return page_text(test::one_page_document(content, unicode_font()), test::test_page);
 }
 
 // "BT ... <hex> Tj ET" for UTF-16 hexadecimal code strings.

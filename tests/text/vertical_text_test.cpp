@@ -33,13 +33,13 @@ constexpr const char* two_columns =
 
 TEST(VerticalText, ColumnsReadTopToBottomRightToLeft) {
   const Document doc = test::one_page_document(two_columns, vertical_font());
-  EXPECT_EQ(page_text(doc, test::test_page, ""),
+  EXPECT_EQ(page_text(doc, test::test_page),
             "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E\n\xE8\xAA\x9E\xE6\x97\xA5");  // 日本語 / 語日
 }
 
 TEST(VerticalText, GlyphsAdvanceDownThePage) {
   const Document doc = test::one_page_document(two_columns, vertical_font());
-  const std::vector<Span> spans = page_spans(doc, test::test_page, "");
+  const std::vector<Span> spans = page_spans(doc, test::test_page);
   ASSERT_EQ(spans.size(), 3u);
   EXPECT_FLOAT_EQ(spans[1].y, 688);  // the second show starts one glyph lower
   const Span& column = spans[2];

@@ -16,7 +16,7 @@
 #include "html/document/document_outline.h"
 #include "html/document/heading_levels.h"
 #include "html/document/image_markers.h"
-#include "html/document/links.h"
+#include "html/document/link_anchors.h"
 #include "html/document/outline.h"
 #include "html/document/repair_passes.h"
 #include "html/page/overprint.h"
@@ -61,7 +61,7 @@ struct Profile {
 
 }  // namespace
 
-std::vector<PageItem> read_pages(const Document& doc, std::string_view source, StreamCache* streams) {
+std::vector<PageItem> read_pages(const Document& doc, StreamCache* streams) {
   const std::vector<ObjectId>& pages = page_list(doc);
   std::vector<PageItem> items(pages.size());
   // Fonts are loaded once per worker thread rather than once per page; a
@@ -76,7 +76,7 @@ std::vector<PageItem> read_pages(const Document& doc, std::string_view source, S
       items[i] = PageItem{pages[i], uint32_t(i + 1), {}};
       if (!page_may_start(budget, i)) continue;
       PageWork work;
-      items[i].spans = page_text_spans(doc, pages[i], source, {&caches.local(), streams, &work});
+      items[i].spans = page_text_spans(doc, pages[i], {&caches.local(), streams, &work});
       drop_overprinted(items[i].spans);
       items[i].turn = turn_to_read(doc, pages[i], items[i].spans);
       charge_page(budget, i, work);
@@ -129,7 +129,7 @@ std::shared_ptr<const DocumentRoles> trusted_roles(const Document& doc, const st
 
 }  // namespace
 
-RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
+RenderContext render_context(const Document& doc, const ConversionSettings& settings,
                              const std::vector<PageItem>& items, StreamCache* streams) {
   RenderContext context;
   context.section_mode = settings.section_mode;
@@ -142,7 +142,6 @@ RenderContext render_context(const Document& doc, std::string_view source, const
   context.document = &doc;
   context.images = settings.images;
   context.vector_figures = settings.vector_figures;
-  context.source = source;
   context.streams = streams;
   if (settings.tags) context.roles = trusted_roles(doc, items);
   std::vector<const std::vector<Span>*> page_spans;
@@ -197,13 +196,13 @@ std::string assemble(std::string html, const ConversionSettings& settings, const
 
 }  // namespace
 
-std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings) {
+std::string convert_document(const Document& doc, const ConversionSettings& settings) {
   Profile profile;
   StreamCache streams;
-  std::vector<PageItem> items = read_pages(doc, source, &streams);
+  std::vector<PageItem> items = read_pages(doc, &streams);
   profile.end("01_spans");
 
-  const RenderContext context = render_context(doc, source, settings, items, &streams);
+  const RenderContext context = render_context(doc, settings, items, &streams);
   // What the author marked as pagination (running headers and footers,
   // page numbers) goes, as the layout's running headers do.
   if (context.roles)
@@ -230,7 +229,7 @@ std::string convert_document(const Document& doc, std::string_view source, const
 
   profile.begin();
   html = assemble(std::move(html), settings, placed, context.roles != nullptr);
-  html = resolve_markers(html, payloads, settings.images);
+  html = resolve_markers(html, payloads);
   profile.end("04_assemble");
   profile.total(items.size());
   return html;

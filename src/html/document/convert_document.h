@@ -25,14 +25,14 @@ struct ConversionSettings {
 // left out. Runs on the calling thread and the shared worker pool; with the
 // environment variable QREL_PROFILE set (even empty) the stage times go to
 // standard error.
-std::string convert_document(const Document& doc, std::string_view source, const ConversionSettings& settings);
+std::string convert_document(const Document& doc, const ConversionSettings& settings);
 
 // The conversion's first stage (every page's spans, read in parallel, in
 // page order within the work budget) and the context its pages are rendered
 // with; exposed for measuring pages one by one. Streams decoded by the
 // first stage are kept in `streams` for the renderer.
-std::vector<PageItem> read_pages(const Document& doc, std::string_view source, StreamCache* streams = nullptr);
-RenderContext render_context(const Document& doc, std::string_view source, const ConversionSettings& settings,
+std::vector<PageItem> read_pages(const Document& doc, StreamCache* streams = nullptr);
+RenderContext render_context(const Document& doc, const ConversionSettings& settings,
                              const std::vector<PageItem>& items, StreamCache* streams = nullptr);
 
 // The document's body text size is the most frequent size of upright spans,

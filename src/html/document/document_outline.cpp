@@ -8,11 +8,11 @@
 
 #include "document/access.h"
 #include "html/document/html_scan.h"
-#include "html/document/links.h"
+#include "document/links.h"
 #include "text/base_encodings.h"
 #include "text/escape_html.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

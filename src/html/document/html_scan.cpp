@@ -1,7 +1,7 @@
 #include "html/document/html_scan.h"
 
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 

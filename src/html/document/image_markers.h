@@ -1,8 +1,9 @@
 #pragma once
 // Image markers: the page renderer writes each image as a NUL byte, the
 // decimal index of its payload and a NUL byte, and keeps the payloads beside
-// the fragment. The document driver renumbers them page by page and finally
-// swaps them for the payloads or for numbered placeholders.
+// the fragment; when images are left out, a '#' before the digits asks for
+// the image's number instead. The document driver renumbers them page by
+// page and finally swaps them for the payloads or the numbers.
 
 #include <cstddef>
 #include <string>
@@ -16,9 +17,9 @@ namespace quirelle {
 // or the fragment holds no NUL.
 std::string renumber_markers(std::string_view fragment, size_t offset);
 
-// Every marker M replaced by payloads[M] (nothing when M is out of range)
-// when `images` is true, or by the decimal M + 1 when it is false. With no
-// payloads at all the document is returned unchanged.
-std::string resolve_markers(std::string_view html, const std::vector<std::string>& payloads, bool images);
+// Every marker M replaced by payloads[M] (nothing when M is out of range),
+// and every marker #M by the decimal M + 1. With no payloads at all the
+// document is returned unchanged.
+std::string resolve_markers(std::string_view html, const std::vector<std::string>& payloads);
 
 }  // namespace quirelle

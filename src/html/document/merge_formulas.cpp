@@ -7,7 +7,7 @@
 #include "html/document/repair_passes.h"
 #include "html/page/text_features.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

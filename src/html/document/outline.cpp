@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "html/document/html_scan.h"
-#include "html/document/links.h"
+#include "html/document/link_anchors.h"
 #include "text/escape_html.h"
 #include "text/unicode.h"
 

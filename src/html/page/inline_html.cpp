@@ -6,7 +6,7 @@
 #include "html/page/text_features.h"
 #include "text/escape_html.h"
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 namespace {

@@ -5,9 +5,6 @@
 #include <optional>
 
 #include "document/access.h"
-#include "document/content_operations.h"
-#include "document/page_access.h"
-#include "document/xobjects.h"
 #include "extract/table_detect.h"
 #include "extract/table_html.h"
 #include "extract/table_rules.h"
@@ -22,8 +19,7 @@
 #include "html/page/running_lines.h"
 #include "html/page/shape_bullets.h"
 #include "html/page/turned_text.h"
-#include "img/collect_images.h"
-#include "img/collect_paths.h"
+#include "img/page_drawing.h"
 #include "img/figures.h"
 #include "img/svg_writer.h"
 #include "text/escape_html.h"
@@ -131,22 +127,13 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   const Document& doc = *context.document;
   const Dictionary* page = dict_by_id(doc, item.page);
   if (!page || !item.read) return media;
-  auto content = page_content_bytes(doc, item.page, context.streams);
-  if (!content.ok()) return media;
-  const Operations ops = decode_operations(*content.value);
-  const PageResources resources = page_resource_dicts(doc, item.page);
-  const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
-  DecodeCache cache;
-  collect_images(doc, ops, xobjects, item.turn, media.images, cache, 0, context.images);
-  if (ops.ops.size() > max_figure_page_operations) return media;
-  const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};
-  std::vector<VectorPath> paths;
-  PaintState start;
-  start.ctm = item.turn;
-  collect_paths(doc, ops, xobjects, alphas, start, paths, 0);
-  media.rules = rules_from_paths(paths);
-  media.bullets = bullet_shapes(paths);
-  media.figures = select_figures(std::move(paths), text_marks(item.spans));
+  PageDrawing drawing = read_page_drawing(doc, item.page, item.turn, context.streams,
+                                          context.images ? DrawnImages::with_data : DrawnImages::placements);
+  media.images = std::move(drawing.images);
+  if (drawing.paths.empty()) return media;
+  media.rules = rules_from_paths(drawing.paths);
+  media.bullets = bullet_shapes(drawing.paths);
+  media.figures = select_figures(std::move(drawing.paths), text_marks(item.spans));
   // A page turned a quarter round is read across its height.
   const bool quarter_turn = item.turn[0] == 0;
   if (!media.figures.empty())
@@ -218,10 +205,12 @@ std::string figure_element(std::string_view media, const std::optional<FigureCap
          "</figcaption></figure>";
 }
 
+// The marker carries the choice: the image's data, or its number in the
+// document when images are left out (image_markers.h).
 std::string image_marker(bool images, size_t n) {
   const std::string digits = std::to_string(n);
   if (images) return "<img src=\"" + std::string(1, '\0') + digits + std::string(1, '\0') + "\" />";
-  return "<image " + std::string(1, '\0') + digits + std::string(1, '\0') + ">";
+  return "<image " + std::string(1, '\0') + '#' + digits + std::string(1, '\0') + ">";
 }
 
 }  // namespace

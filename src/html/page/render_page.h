@@ -44,7 +44,6 @@ struct RenderContext {
   const Document* document = nullptr;
   bool images = true;  // false: numbered placeholders instead of image data
   bool vector_figures = true;  // false: a figure's labels as text instead of its SVG
-  std::string_view source;  // the complete file
   float title_size = 10;
   StreamCache* streams = nullptr;  // decoded streams shared by the pages
   // The structure tree's roles, when the document has a tree worth using;

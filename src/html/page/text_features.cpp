@@ -3,7 +3,7 @@
 #include <unicode/uchar.h>
 
 #include "text/unicode.h"
-#include "text/utf8.h"
+#include "document/utf8.h"
 
 namespace quirelle {
 

@@ -48,13 +48,13 @@ TEST(ConvertDocumentTest, OutputDoesNotDependOnTheNumberOfWorkers) {
     std::string one_worker;
     {
       tbb::global_control limit(tbb::global_control::max_allowed_parallelism, 1);
-      one_worker = convert_document(doc, "", settings);
+      one_worker = convert_document(doc, settings);
     }
     std::string all_workers;
     {
       tbb::global_control limit(tbb::global_control::max_allowed_parallelism,
                                 std::max(4u, std::thread::hardware_concurrency()));
-      all_workers = convert_document(doc, "", settings);
+      all_workers = convert_document(doc, settings);
     }
     EXPECT_EQ(one_worker, all_workers);
     EXPECT_NE(one_worker.find("Line 29 of page 24 reads like prose."), std::string::npos);

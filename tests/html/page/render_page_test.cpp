@@ -93,7 +93,8 @@ TEST(RenderPageTest, ImagesBecomeMarkersWithPayloadsInReadingOrder) {
   Render render(doc);
   render.context.images = false;
   PageResult placeholders = render.run();
-  EXPECT_EQ(placeholders.html, "<figure><image " + nul + "0" + nul + "></figure><figure><image " + nul + "1" + nul +
+  // Left out, an image's marker asks for its number ('#').
+  EXPECT_EQ(placeholders.html, "<figure><image " + nul + "#0" + nul + "></figure><figure><image " + nul + "#1" + nul +
                                    "></figure>");
   EXPECT_EQ(placeholders.image_payloads, (std::vector<std::string>{"", ""}));
 
@@ -111,7 +112,7 @@ TEST(RenderPageTest, CaptionNumberGivesTheFigureItsId) {
   const Document doc = page_drawing(image_at("Im1", 700));
   Render render(doc, {word("Figure 3: A red square.", 72, 585), word("Body text follows here.", 72, 500)});
   render.context.images = false;
-  EXPECT_EQ(render.run().html, "<figure id=\"fig-3\"><image " + nul + "0" + nul +
+  EXPECT_EQ(render.run().html, "<figure id=\"fig-3\"><image " + nul + "#0" + nul +
                                    "><figcaption>Figure 3: A red square.</figcaption></figure>"
                                    "<p>Body text follows here.</p>");
 }
@@ -168,12 +169,12 @@ TEST(RenderPageTest, FormTextIsPartOfThePageOnce) {
                                    plain_font(), {{"XObject", dict({{"Fm1", ref(40)}})}});
   put(doc, 40, stream({{"Subtype", name("Form")}, {"Resources", dict({{"Font", dict({{"F1", ref(font_object)}})}})}},
                       "BT /F1 10 Tf 72 700 Td (Form words.) Tj ET"));
-  Render render(doc, page_text_spans(doc, test_page, ""));
+  Render render(doc, page_text_spans(doc, test_page));
   const std::string html = render.run().html;
   EXPECT_EQ(html, "<p>Page words. Form words.</p>");
   // The diagnostics still show the page's own stream only.
-  EXPECT_EQ(page_spans(doc, test_page, "").size(), 2u);
-  EXPECT_EQ(page_text_spans(doc, test_page, "").size(), 4u);
+  EXPECT_EQ(page_spans(doc, test_page).size(), 2u);
+  EXPECT_EQ(page_text_spans(doc, test_page).size(), 4u);
 }
 
 }  // namespace

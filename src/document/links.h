@@ -1,9 +1,8 @@
 #pragma once
 // Link annotations and the destinations they point to: the link report, and
-// the per-page link targets and named anchors the HTML conversion uses.
+// what the outline and the HTML conversion resolve their targets with.
 
 #include <cstdint>
-#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -11,7 +10,6 @@
 #include <vector>
 
 #include "document/document.h"
-#include "html/page/link_target.h"
 
 namespace quirelle {
 
@@ -57,17 +55,5 @@ std::unordered_map<std::string, ResolvedDestination> destinations_by_name(const 
                                                                            const PageOfObject& pages);
 // Page order, then Annots order; at most max_report_entries records.
 std::vector<LinkRecord> collect_links(const Document& doc);
-
-// Every character but ASCII letters, digits, '.', '_' and '-' becomes '-'.
-std::string sanitize_id(std::string_view text);
-
-// The links the HTML can follow: URIs, named destinations that resolve to a
-// page (whose anchor that page writes) and pages; a name nothing defines is
-// left out.
-std::map<uint32_t, std::vector<LinkTarget>> links_by_page(const std::vector<LinkRecord>& links);
-std::map<uint32_t, std::vector<NamedAnchor>> anchors_by_page(const std::vector<NamedDestination>& named);
-// In mode "section" pages carry no id of their own: each page a link points
-// at by number gets the anchor "page-N" that its "#page-N" href names.
-void add_page_anchors(std::map<uint32_t, std::vector<NamedAnchor>>& anchors, const std::vector<LinkRecord>& links);
 
 }  // namespace quirelle

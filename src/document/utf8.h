@@ -1,6 +1,6 @@
 #pragma once
 
-// UTF-8 helpers shared by the text engine. All text inside the system is
+// UTF-8 helpers shared by every layer. All text inside the system is
 // UTF-8; these are the only places that encode or decode it by hand.
 
 #include <cstddef>
