@@ -317,4 +317,27 @@ float figure_page_width(const Document& doc, const Dictionary& page) { return pa
 
 float figure_page_height(const Document& doc, const Dictionary& page) { return page_side(doc, page, 1); }
 
+std::vector<bool> join_images(std::vector<FigureRegion>& figures, std::span<const ImagePlacement> images) {
+  std::vector<bool> joined(images.size(), false);
+  for (size_t i = 0; i < images.size(); ++i) {
+    const ImagePlacement& image = images[i];
+    const float area = (image.right - image.left) * (image.top - image.bottom);
+    // Written so that NaN boxes join nothing.
+    if (!(area > 0)) continue;
+    for (FigureRegion& f : figures) {
+      const float across = std::min(image.right, f.right) - std::max(image.left, f.left);
+      const float down = std::min(image.top, f.top) - std::max(image.bottom, f.bottom);
+      if (!(across > 0 && down > 0 && across * down >= image_in_figure_share * area)) continue;
+      f.images.push_back(uint32_t(i));
+      f.left = std::min(f.left, image.left);
+      f.right = std::max(f.right, image.right);
+      f.bottom = std::min(f.bottom, image.bottom);
+      f.top = std::max(f.top, image.top);
+      joined[i] = true;
+      break;
+    }
+  }
+  return joined;
+}
+
 }  // namespace quirelle

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "document/access.h"
+#include "img/image_placement.h"
 #include "img/vector_path.h"
 #include "text/span.h"
 
@@ -75,13 +76,15 @@ inline constexpr float figure_label_margin_pt = 24;
 inline constexpr float default_page_width_pt = 612;
 inline constexpr float min_page_box_width_pt = 1;
 
-// A group of paths, in drawing order, and its box in page user space.
+// A group of paths, in drawing order, the page's images drawn within it,
+// and its box in page user space.
 struct FigureRegion {
   std::vector<VectorPath> paths;
   float top = 0;
   float bottom = 0;
   float left = 0;
   float right = 0;
+  std::vector<uint32_t> images;  // indices into the page's image placements
 };
 
 // Where the page draws text: one mark per span, its horizontal extent and
@@ -106,6 +109,17 @@ std::vector<PathRole> path_roles(const std::vector<VectorPath>& paths, std::span
 // groups big enough to be figures, top first. `text` marks where the page
 // draws text, which tells backgrounds and frames of text from boxes.
 std::vector<FigureRegion> select_figures(std::vector<VectorPath> paths, std::span<const TextMark> text = {});
+
+// An image with at least this share of its box inside a figure's box
+// (compared with >=) is part of that drawing: a drop shadow behind its
+// boxes, the bars of a chart painted as pixels. A photo that a small
+// drawing overlaps stays an image of its own.
+inline constexpr float image_in_figure_share = 0.5f;
+
+// Gives each image that lies mostly within a figure's box to the first such
+// figure, whose box grows to hold it. Returns, per image, whether it joined
+// a figure.
+std::vector<bool> join_images(std::vector<FigureRegion>& figures, std::span<const ImagePlacement> images);
 
 // The spans whose centre (x + width / 2, y + size / 2) lies within the
 // figure box widened by figure_label_margin_pt, in their given order.

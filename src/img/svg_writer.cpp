@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <numbers>
+#include <utility>
 
 #include "img/collect_paths.h"
 #include "img/svg_number.h"
@@ -118,12 +119,33 @@ std::string text_element(const Span& s, const Flip& flip) {
   return out + ">" + escape_html(text) + "</text>";
 }
 
+// The image's unit square, whose first row is its top edge, mapped onto
+// the page and flipped: (u, v) with v down is (u, 1 - v) in image space.
+std::string image_element(const FigureImage& image, const Flip& flip, Extent& extent) {
+  const auto [a, b, c, d, e, f] = image.ctm;
+  for (float v : {a, b, c, d, e, f})
+    if (!std::isfinite(v)) return {};
+  if (!(std::fabs(a * d - b * c) > 0)) return {};
+  for (auto [u, w] : {std::pair{0.0f, 0.0f}, {1.0f, 0.0f}, {0.0f, 1.0f}, {1.0f, 1.0f}})
+    extent.add(flip.x(a * u + c * w + e), flip.y(b * u + d * w + f));
+  std::string out = "<image href=\"" + image.href + "\"";
+  // An upright, unflipped image needs only its box.
+  if (b == 0 && c == 0 && a > 0 && d > 0)
+    return out + " x=\"" + format_number(flip.x(e)) + "\" y=\"" + format_number(flip.y(f + d)) + "\" width=\"" +
+           format_number(a) + "\" height=\"" + format_number(d) + "\" preserveAspectRatio=\"none\"/>";
+  return out + " width=\"1\" height=\"1\" preserveAspectRatio=\"none\" transform=\"matrix(" + format_number(a) + " " +
+         format_number(-b) + " " + format_number(-c) + " " + format_number(d) + " " + format_number(flip.x(c + e)) +
+         " " + format_number(flip.y(d + f)) + ")\"/>";
+}
+
 }  // namespace
 
-std::string figure_svg(const FigureRegion& figure, std::span<const Span> labels, float page_width) {
+std::string figure_svg(const FigureRegion& figure, std::span<const Span> labels, float page_width,
+                       std::span<const FigureImage> images) {
   const Flip flip{figure.left, figure.top};
   Extent extent;
   std::string body;
+  for (const FigureImage& image : images) body += image_element(image, flip, extent);
   for (const VectorPath& path : figure.paths) body += path_element(path, path_data(path, flip, extent));
   for (const Span& s : labels) {
     if (!is_drawable(s)) continue;

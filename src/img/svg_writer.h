@@ -2,6 +2,7 @@
 // A vector figure as one inline SVG element: its paths in drawing order,
 // then its text labels, in coordinates flipped so that y grows downward.
 
+#include <array>
 #include <span>
 #include <string>
 
@@ -33,10 +34,21 @@ inline constexpr float label_char_width_em = 0.5f;
 inline constexpr float label_ascent_em = 0.8f;
 inline constexpr float label_descent_em = 0.2f;
 
-// The svg element of `figure` with `labels` drawn as text; `page_width` is
-// the page's width in points (figure_page_width). Labels with a non-finite
-// position, size, width or angle are left out.
-std::string figure_svg(const FigureRegion& figure, std::span<const Span> labels, float page_width);
+// An image drawn inside a figure: the text of its href (a data URI, or a
+// marker the document driver swaps for one) and the matrix that maps the
+// unit square onto the page.
+struct FigureImage {
+  std::string href;
+  std::array<float, 6> ctm{};
+};
+
+// The svg element of `figure` with `images` drawn first, under the paths
+// (they are backgrounds and shadows of the drawing, or its bars), and
+// `labels` drawn as text on top; `page_width` is the page's width in points
+// (figure_page_width). Labels with a non-finite position, size, width or
+// angle, and images with a non-finite or flat matrix, are left out.
+std::string figure_svg(const FigureRegion& figure, std::span<const Span> labels, float page_width,
+                       std::span<const FigureImage> images = {});
 
 // Labels whose baselines lie within this fraction of their size (compared
 // with <) read as one line when a figure is written without its drawing.

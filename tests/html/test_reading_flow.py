@@ -186,12 +186,8 @@ def test_a_page_turned_a_quarter_round_reads_like_the_turned_page():
             assert -1 not in where and where == sorted(where), (rotate, text)
 
 
-def test_an_image_stays_in_its_column_between_blocks():
-    # The left column is one paragraph of twelve lines; the right column
-    # starts with an image 100 points tall, then a paragraph.
-    left, right = column_lines("Left", 12), column_lines("Right", 6)
-    content = show(left, x=72, top=700, leading=12) + "\n" + show(right, x=296, top=580, leading=12) + "\n"
-    content += "q 200 0 0 100 296 600 cm /Im1 Do Q\n"
+def pdf_with_image(content):
+    """One page of `content` with a 2 x 2 red image as /Im1."""
     w = PdfWriter()
     catalog, pages = w.reserve(), w.reserve()
     font = w.add(EVEN_FONT)
@@ -201,13 +197,52 @@ def test_an_image_stays_in_its_column_between_blocks():
                  "/XObject << /Im1 {} >> >> >>".format(ref(pages), ref(w.add_stream(content)), ref(font), ref(image)))
     w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
     w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
-    pdf = w.tobytes(catalog)
+    return w.tobytes(catalog)
+
+
+def test_an_image_stays_in_its_column_between_blocks():
+    # The left column is one paragraph of twelve lines; the right column
+    # starts with an image 100 points tall, then a paragraph.
+    left, right = column_lines("Left", 12), column_lines("Right", 6)
+    content = show(left, x=72, top=700, leading=12) + "\n" + show(right, x=296, top=580, leading=12) + "\n"
+    content += "q 200 0 0 100 296 600 cm /Im1 Do Q\n"
+    pdf = pdf_with_image(content)
     html = quirelle.from_bytes(pdf, images=False).to_html()
     assert html.count("<figure") == 1
     text = " ".join(flow(html.replace("<figure", "<figure>FIGURE</figure")).split())
     where = [text.find(line.rstrip(".")) for line in left] + [text.find("FIGURE")] + \
         [text.find(line.rstrip(".")) for line in right]
     assert -1 not in where and where == sorted(where), text
+
+
+def test_an_image_inside_a_drawing_joins_its_figure_and_caption():
+    # A bar chart with a 40-point image over its bars (a legend swatch, a
+    # shadow), its caption below and a paragraph under that.
+    bars = "".join("{} 500 20 {} re f\n".format(120 + 40 * i, 20 + 15 * i) for i in range(6))
+    axes = "110 500 m 360 500 l S 110 500 m 110 600 l S\n"
+    labels = "0 g BT /F1 7 Tf " + " ".join("1 0 0 1 {} 490 Tm ({}) Tj".format(122 + 40 * i, 2010 + i)
+                                            for i in range(6)) + " ET\n"
+    swatch = "q 40 0 0 40 300 560 cm /Im1 Do Q\n"
+    caption = show(["Figure 1: Rainfall by year."], top=470)
+    lines = prose(3)
+    # Drawn in the SVG when images are written, a placeholder beside it when
+    # they are not, and beside the labels when the drawing is left out.
+    pdf = pdf_with_image(bars + axes + swatch + labels + caption + "\n" + show(lines, top=440))
+    for images, kwargs, drawn_in_svg in ((True, {}, True), (False, {}, False),
+                                         (True, {"vector_figures": False}, False)):
+        html = quirelle.from_bytes(pdf, images=images).to_html(**kwargs)
+        assert html.count("<figure") == 1 and html.count("<figcaption>") == 1, (images, kwargs, html)
+        figure = re.search(r"<figure.*?</figure>", html, flags=re.S).group(0)
+        assert "<figcaption>Figure 1: Rainfall by year.</figcaption>" in figure
+        svg = re.search(r"<svg.*?</svg>", figure, flags=re.S)
+        assert (svg is not None) == kwargs.get("vector_figures", True)
+        if drawn_in_svg:
+            assert '<image href="data:image/' in svg.group(0) and "<img" not in html
+        elif images:
+            assert figure.count('<img src="data:image/') == 1
+        else:
+            assert figure.count("<image 1>") == 1 and "<image" not in svg.group(0)
+        assert_all_in_flow(html.replace(figure, ""), lines)
 
 
 def test_a_turned_block_on_an_upright_page_is_read_after_the_page_text():

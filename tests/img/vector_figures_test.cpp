@@ -175,6 +175,31 @@ TEST(FigureSelectionTest, charts_side_by_side_are_two_figures) {
   EXPECT_EQ(select_figures(paths_of(bar_chart(500, 5, true) + right)).size(), 2u);
 }
 
+TEST(FigureImageTest, images_mostly_inside_a_figure_join_it) {
+  auto image = [](float left, float bottom, float right, float top) {
+    ImagePlacement p;
+    p.left = left, p.bottom = bottom, p.right = right, p.top = top;
+    return p;
+  };
+  std::vector<FigureRegion> figures = {FigureRegion{{}, 560, 500, 100, 190}, FigureRegion{{}, 360, 300, 100, 190}};
+  const std::vector<ImagePlacement> images = {
+      image(120, 510, 140, 550),  // inside the first
+      image(180, 300, 200, 340),  // a shadow sticking out right of the second: half inside
+      image(185, 500, 205, 540),  // a quarter inside the first
+      image(0, 0, 612, 792),      // a page behind both
+      image(150, 400, 170, 440),  // between them
+      image(NAN, 510, 140, 550),
+      image(120, 510, 120, 550),  // flat
+  };
+  EXPECT_EQ(join_images(figures, images), (std::vector<bool>{true, true, false, false, false, false, false}));
+  EXPECT_EQ(figures[0].images, (std::vector<uint32_t>{0}));
+  EXPECT_EQ(figures[1].images, (std::vector<uint32_t>{1}));
+  // A figure grows to hold its images.
+  EXPECT_FLOAT_EQ(figures[0].right, 190);
+  EXPECT_FLOAT_EQ(figures[1].right, 200);
+  EXPECT_FLOAT_EQ(figures[1].bottom, 300);
+}
+
 TEST(FigureLabelTest, labels_near_the_box) {
   const FigureRegion figure{{}, 560, 500, 100, 190};
   auto span = [](float x, float y, float width, float size) {

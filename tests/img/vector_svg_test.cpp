@@ -59,6 +59,26 @@ TEST(SvgWriterTest, paths_and_labels) {
                 "</svg>");
 }
 
+TEST(SvgWriterTest, images_under_the_paths) {
+  const FigureRegion figure = figure_of("0 w 0 0 1 RG 100 500 m 190 500 l S", 100, 560, 190, 500);
+  const std::vector<FigureImage> images = {
+      {"data:a", {20, 0, 0, 30, 110, 520}},     // upright: its box
+      {"data:b", {0, 20, -30, 0, 180, 510}},    // turned a quarter: a matrix
+      {"data:c", {NAN, 0, 0, 30, 110, 520}},    // left out
+      {"data:d", {20, 40, 10, 20, 110, 520}},   // flat
+  };
+  const std::string svg = figure_svg(figure, {}, 612, images);
+  const std::string body = svg.substr(svg.find('>') + 1);
+  EXPECT_EQ(body,
+            "<image href=\"data:a\" x=\"10\" y=\"10\" width=\"20\" height=\"30\" preserveAspectRatio=\"none\"/>"
+            "<image href=\"data:b\" width=\"1\" height=\"1\" preserveAspectRatio=\"none\" "
+            "transform=\"matrix(0 -20 30 0 50 50)\"/>"
+            "<path d=\"M0 60L90 60\" fill=\"none\" stroke=\"#0000ff\" stroke-width=\"0.3\"/></svg>");
+  // The view holds the images: the turned one reaches x 50..80, y 30..50
+  // flipped, the upright one y 10..40 above the line at 60.
+  EXPECT_NE(svg.find("viewBox=\"-4 6 98 58\""), std::string::npos) << svg;
+}
+
 TEST(SvgWriterTest, curves_opacities_and_widths) {
   FigureRegion figure = figure_of("0.5 g 2 w 10 10 m 20 30 40 50 60 10 c b", 10, 50, 60, 10);
   figure.paths[0].fill_alpha = 0.25f;

@@ -56,7 +56,7 @@ enum class ElementKind { text, table, image, figure, caption, caption_line };
 
 struct Element {
   ElementKind kind;
-  size_t index;  // into the lines, tables, images, figures or standalone captions
+  size_t index;  // into the lines, tables, own images, figures or standalone captions
 };
 
 void open_page(const RenderContext& context, const PageItem& item, std::string& html) {
@@ -241,18 +241,21 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   if (index == 0) write_title(lines, body, context.roles != nullptr, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
-  std::vector<std::string> svgs;
-  if (!media.figures.empty()) {
-    const std::vector<Span> labels = figure_text(item.spans, media.figures, body);
-    for (const FigureRegion& f : media.figures)
-      svgs.push_back(context.vector_figures ? figure_svg(f, figure_labels(f, labels), media.page_width)
-                                            : figure_labels_html(figure_labels(f, labels)));
-  }
+  // The images a figure took are drawn with it and share its caption.
+  const std::vector<bool> in_figure = join_images(media.figures, media.images);
+  std::vector<size_t> own_images;
+  for (size_t i = 0; i < media.images.size(); ++i)
+    if (!in_figure[i]) own_images.push_back(i);
+  const std::vector<Span> labels =
+      media.figures.empty() ? std::vector<Span>() : figure_text(item.spans, media.figures, body);
 
   std::vector<std::optional<TableCaption>> table_slots(tables.size());
-  std::vector<std::optional<FigureCaption>> image_slots(media.images.size()), figure_slots(media.figures.size());
+  std::vector<std::optional<FigureCaption>> image_slots(own_images.size()), figure_slots(media.figures.size());
   std::vector<VerticalExtent> image_extents, figure_extents;
-  for (const ImagePlacement& i : media.images) image_extents.push_back({i.top, i.bottom, i.left, i.right});
+  for (size_t i : own_images) {
+    const ImagePlacement& p = media.images[i];
+    image_extents.push_back({p.top, p.bottom, p.left, p.right});
+  }
   for (const FigureRegion& f : media.figures) figure_extents.push_back({f.top, f.bottom, f.left, f.right});
   const CaptionPlacement captions = place_captions(lines, tables, table_slots, image_extents, image_slots,
                                                    figure_extents, figure_slots, body);
@@ -271,10 +274,10 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     elements.push_back({ElementKind::table, t});
     boxes.push_back(table_element_box(tables[t]));
   }
-  for (size_t i = 0; i < media.images.size(); ++i) {
+  for (size_t i = 0; i < own_images.size(); ++i) {
     elements.push_back({ElementKind::image, i});
     // Its own box, so that it falls between the blocks of its column.
-    const ImagePlacement& p = media.images[i];
+    const ImagePlacement& p = media.images[own_images[i]];
     boxes.push_back({p.left, std::max(p.right, p.left + min_element_width_pt), p.bottom, p.top});
   }
   for (size_t f = 0; f < media.figures.size(); ++f) {
@@ -288,6 +291,27 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     boxes.push_back({s.x, s.x + min_element_width_pt, s.y, s.y + std::max(body, 1.0f)});
   }
 
+  // Each image's payload, numbered in reading order.
+  auto add_payload = [&](ImagePlacement& image) {
+    result.image_payloads.push_back(context.images ? std::move(image.data) : std::string());
+    return result.image_payloads.size() - 1;
+  };
+  // A figure's images are drawn in its SVG when images are written, and
+  // stand as placeholders beside it when they are not, or when the drawing
+  // is left out.
+  auto figure_html = [&](const FigureRegion& f) {
+    std::string markers;
+    std::vector<FigureImage> drawn;
+    for (uint32_t i : f.images) {
+      const size_t n = add_payload(media.images[i]);
+      if (context.images && context.vector_figures)
+        drawn.push_back({std::string(1, '\0') + std::to_string(n) + std::string(1, '\0'), media.images[i].ctm});
+      else
+        markers += image_marker(context.images, n);
+    }
+    const std::vector<Span> own = figure_labels(f, labels);
+    return markers + (context.vector_figures ? figure_svg(f, own, media.page_width, drawn) : figure_labels_html(own));
+  };
   std::vector<TextLine> pending;
   auto flush = [&] {
     if (pending.empty()) return;
@@ -306,14 +330,12 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       case ElementKind::table:
         html += render_table(tables[element.index], table_slots[element.index]);
         break;
-      case ElementKind::image: {
-        const size_t n = result.image_payloads.size();
-        result.image_payloads.push_back(context.images ? std::move(media.images[element.index].data) : std::string());
-        html += figure_element(image_marker(context.images, n), image_slots[element.index]);
+      case ElementKind::image:
+        html += figure_element(image_marker(context.images, add_payload(media.images[own_images[element.index]])),
+                               image_slots[element.index]);
         break;
-      }
       case ElementKind::figure:
-        html += figure_element(svgs[element.index], figure_slots[element.index]);
+        html += figure_element(figure_html(media.figures[element.index]), figure_slots[element.index]);
         break;
       case ElementKind::caption:
         html += captions.standalone[element.index].html;
