@@ -24,6 +24,8 @@ struct PathBuilder {
   // A point was not finite or a segment fell past the bound: the path is
   // not painted, so neither NaN nor a half path reaches the output.
   bool broken = false;
+  // A W or W* came before the painting operator: the path also clips.
+  bool clips = false;
 };
 
 PathPoint transform(const Matrix& m, float x, float y) {
@@ -62,12 +64,41 @@ float stroke_width(const PaintState& state) {
   return width >= min_stroke_width_pt && std::isfinite(width) ? width : min_stroke_width_pt;
 }
 
-void paint(PathWalk& walk, PathBuilder& path, const PaintState& state, bool fill, bool stroke) {
+// Narrows the clip to the box of the path, as its painting operator ends
+// it, when a W asked for that.
+void apply_clip(const PathBuilder& path, PaintState& state) {
+  if (!path.clips || path.broken) return;
+  float x_min = INFINITY, y_min = INFINITY, x_max = -INFINITY, y_max = -INFINITY;
+  for (const PathSegment& s : path.segments)
+    for (int i = 0; i < point_count(s.kind); ++i) {
+      x_min = std::min(x_min, s.points[i].x);
+      y_min = std::min(y_min, s.points[i].y);
+      x_max = std::max(x_max, s.points[i].x);
+      y_max = std::max(y_max, s.points[i].y);
+    }
+  // A W on a path without points clips nothing.
+  if (!(x_min <= x_max)) return;
+  state.clip_x_min = std::max(state.clip_x_min, x_min);
+  state.clip_y_min = std::max(state.clip_y_min, y_min);
+  state.clip_x_max = std::min(state.clip_x_max, x_max);
+  state.clip_y_max = std::min(state.clip_y_max, y_max);
+}
+
+// Whether any of the path's paint, its stroke half outside its points,
+// falls inside the clip.
+bool shows_through_clip(const VectorPath& record, const PaintState& state) {
+  const float reach = record.stroke ? record.stroke->width / 2 : 0;
+  return record.x_min - reach <= state.clip_x_max && record.x_max + reach >= state.clip_x_min &&
+         record.y_min - reach <= state.clip_y_max && record.y_max + reach >= state.clip_y_min &&
+         state.clip_x_min < state.clip_x_max && state.clip_y_min < state.clip_y_max;
+}
+
+void paint(PathWalk& walk, PathBuilder& path, PaintState& state, bool fill, bool stroke) {
   VectorPath record;
   if (fill && state.fill_alpha >= min_paint_alpha) record.fill = state.fill_rgb;
   if (stroke && state.stroke_alpha >= min_paint_alpha)
     record.stroke = PathStroke{state.stroke_rgb, stroke_width(state)};
-  bool has_point = false;
+  bool has_point = false, shows = false;
   for (const PathSegment& s : path.segments) has_point = has_point || point_count(s.kind) > 0;
   if ((record.fill || record.stroke) && has_point && !path.broken) {
     record.fill_alpha = state.fill_alpha;
@@ -81,11 +112,18 @@ void paint(PathWalk& walk, PathBuilder& path, const PaintState& state, bool fill
         record.x_max = std::max(record.x_max, s.points[i].x);
         record.y_max = std::max(record.y_max, s.points[i].y);
       }
+    // A path the clip hides entirely is not drawn.
+    shows = shows_through_clip(record, state);
+  }
+  // The clip a W asks for applies after this painting.
+  apply_clip(path, state);
+  if (shows) {
     record.segments = std::move(path.segments);
     walk.out.push_back(std::move(record));
   }
   path.segments.clear();
   path.broken = false;
+  path.clips = false;
 }
 
 // The leading operands that are numbers: how sc, scn, SC and SCN give
@@ -184,8 +222,12 @@ void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xo
       close_subpath(walk, path);
       paint(walk, path, state, name != "s", true);
     } else if (name == "n") {
+      apply_clip(path, state);
       path.segments.clear();
       path.broken = false;
+      path.clips = false;
+    } else if (name == "W" || name == "W*") {
+      path.clips = true;
     }
     // Graphics state.
     else if (name == "q") {

@@ -3,6 +3,7 @@
 // user space, with their colours and opacities.
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -62,6 +63,13 @@ struct PaintState {
   float stroke_alpha = 1;
   uint32_t fill_rgb = 0;    // 0xRRGGBB, black
   uint32_t stroke_rgb = 0;  // 0xRRGGBB, black
+  // The box of the clipping path in page user space: nothing outside it
+  // shows. The box of each W path, so a clip by a turned or curved path
+  // keeps somewhat more than it shows.
+  float clip_x_min = -INFINITY;
+  float clip_y_min = -INFINITY;
+  float clip_x_max = INFINITY;
+  float clip_y_max = INFINITY;
 };
 
 // The opacities of one ExtGState: ca (fill) and CA (stroke), when given.

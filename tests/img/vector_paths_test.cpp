@@ -137,6 +137,27 @@ TEST(VectorPathTest, non_finite_points_are_not_painted) {
   EXPECT_EQ(paths_of(doc, scale + huge + " 0 m S 0 0 m 1 1 l S").size(), 1u);
 }
 
+TEST(VectorPathTest, paths_the_clip_hides_are_not_drawn) {
+  const Document doc;
+  // The clip is the box 100..200 x 100..200; q/Q and forms keep it.
+  const std::string clip = "100 100 100 100 re W n ";
+  const struct {
+    std::string content;
+    size_t drawn;
+  } cases[] = {
+      {clip + "300 300 50 50 re f", 0},                       // outside
+      {clip + "150 150 100 100 re f", 1},                     // partly inside
+      {clip + "200.4 150 m 250 150 l S", 1},                  // its stroke reaches in
+      {clip + "203 150 m 250 150 l S", 0},                    // its stroke stays out
+      {"0 0 0 0 re W n 10 10 50 50 re f", 0},                 // a clip of no area shows nothing
+      {"q " + clip + "Q 300 300 50 50 re f", 1},              // Q restores the clip
+      {"300 300 50 50 re W f 300 300 10 10 re f 0 0 10 10 re f", 2},  // W clips after its own fill
+      {clip + "W n 300 300 50 50 re f", 0},                   // a W with no path clips nothing more
+      {"100 100 m 200 200 l W* n 150 150 10 10 re f 0 0 10 10 re f", 1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(paths_of(doc, c.content).size(), c.drawn) << c.content;
+}
+
 TEST(VectorPathTest, stroke_widths) {
   const Document doc;
   const struct {
