@@ -117,6 +117,11 @@ std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::str
       it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
       int lx0, ly0, lx1, ly1;
       if (it->BoundingBox(tesseract::RIL_TEXTLINE, &lx0, &ly0, &lx1, &ly1)) word.line_height = ly1 - ly0;
+      // The row's model heights hold for every line of a type size, with or
+      // without capitals and descenders, unlike the line's box.
+      float row_height = 0, descenders = 0, ascenders = 0;
+      it->RowAttributes(&row_height, &descenders, &ascenders);
+      if (row_height > 0 && descenders <= 0) word.line_size = row_height - descenders;
       // The line's baseline where the word starts: every word of a line
       // sits on it, whatever its own descenders.
       word.baseline = word.bottom;

@@ -17,6 +17,7 @@ struct OcrWord {
   int left = 0, top = 0, right = 0, bottom = 0;
   int baseline = 0;      // y of the baseline at the word's left edge
   int line_height = 0;   // height of the word's text line
+  float line_size = 0;   // ascender top to descender foot by the line's model: its type size
   bool line_end = false; // last word of its line
   float line_slope = 0;  // of the line's baseline, dy / dx: a scan's skew
   float confidence = 0;  // 0 to 100

@@ -4,17 +4,24 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <cstdint>
+#include <cstring>
 
 #include "document/content_operations.h"
 #include "document/page_access.h"
 #include "document/xobjects.h"
 #include "img/collect_images.h"
 #include "img/page_raster.h"
+#include "ocr/line_sizes.h"
 #include "ocr/ocr_engine.h"
 #include "text/page_turn.h"
 
 namespace quirelle {
 namespace {
+
+// Capitals and ascenders stand about this many ems above the baseline in
+// common text faces (0.66 to 0.73).
+constexpr float cap_height_em = 0.7f;
 
 bool has_letter_or_digit(const std::vector<Span>& spans) {
   for (const Span& s : spans)
@@ -98,16 +105,68 @@ float page_skew(const std::vector<OcrWord>& words) {
   return slopes[slopes.size() / 2];
 }
 
+// Whether a word has a capital, digit or ascender, letters that reach
+// about cap height above the baseline.
+bool has_tall_letter(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) {
+    return std::isupper(c) || std::isdigit(c) || std::strchr("bdfhklt", c) != nullptr;
+  });
+}
+
+// The type size of each kept word's line, in page points. The height of
+// its tall letters above the baseline measures a line's type best (the
+// line's box depends on which letters descend, and Tesseract's row model
+// differs little between body and heading sizes); a line of short letters
+// only takes the row model's height. Sizes are then levelled over the page.
+std::vector<float> word_sizes(const std::vector<OcrWord>& words, const std::vector<size_t>& kept, float scale) {
+  std::vector<float> line_sizes;
+  std::vector<size_t> line_chars, line_of(kept.size());
+  std::vector<int> ascents;
+  size_t line = 0, last_line = SIZE_MAX;  // counted over all words: a dropped word may end a line
+  for (size_t k = 0, i = 0; k < kept.size(); ++k) {
+    for (; i < kept[k]; ++i) line += words[i].line_end;
+    const OcrWord& w = words[kept[k]];
+    if (line != last_line) {
+      const float model = w.line_size > 0 ? w.line_size : float(std::max(w.line_height, w.bottom - w.top));
+      line_sizes.push_back(model);
+      line_chars.push_back(0);
+      ascents.push_back(0);
+      last_line = line;
+    }
+    line_of[k] = line_sizes.size() - 1;
+    line_chars.back() += w.text.size();
+    if (has_tall_letter(w.text)) ascents.back() = std::max(ascents.back(), w.baseline - w.top);
+  }
+  for (size_t l = 0; l < line_sizes.size(); ++l) {
+    if (ascents[l] > 0) line_sizes[l] = float(ascents[l]) / cap_height_em;
+    line_sizes[l] = std::max(line_sizes[l] / scale, min_span_size);
+  }
+  const std::vector<float> levelled = levelled_sizes(line_sizes, line_chars);
+  std::vector<float> sizes(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) sizes[k] = levelled[line_of[k]];
+  return sizes;
+}
+
+bool has_visible(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });
+}
+
 std::vector<Span> word_spans(const std::vector<OcrWord>& words, const Frame& frame) {
   static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
                                      -std::numbers::pi_v<float> / 2};
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < words.size(); ++i) {
+    const OcrWord& w = words[i];
+    if (w.confidence >= min_word_confidence && w.right > w.left && has_visible(w.text)) kept.push_back(i);
+  }
+  const std::vector<float> sizes = word_sizes(words, kept, frame.scale);
   std::vector<Span> spans;
   // Baselines are levelled about the middle of the raster read, so that
   // the words of one line share one y.
   const float skew = page_skew(words);
   const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
-  for (const OcrWord& w : words) {
-    if (w.confidence < min_word_confidence || w.right <= w.left) continue;
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const OcrWord& w = words[kept[k]];
     Span s;
     s.text = w.text;
     if (!w.line_end) s.text += ' ';
@@ -115,7 +174,7 @@ std::vector<Span> word_spans(const std::vector<OcrWord>& words, const Frame& fra
     const auto start = to_page(frame, float(w.left), baseline);
     s.x = start[0], s.y = start[1];
     s.width = float(w.right - w.left) / frame.scale;
-    s.size = std::max(float(std::max(w.line_height, w.bottom - w.top)) / frame.scale, min_span_size);
+    s.size = sizes[k];
     s.angle = angles[frame.quarters];
     spans.push_back(std::move(s));
   }

@@ -274,10 +274,18 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     elements.push_back({ElementKind::table, t});
     boxes.push_back(table_element_box(tables[t]));
   }
+  // An image with paragraphs drawn over it (a scan with its text read, a
+  // page background) is behind the text: a box for it would cross every
+  // gutter and join the columns, so it follows the page's text instead.
+  std::vector<size_t> backgrounds;
   for (size_t i = 0; i < own_images.size(); ++i) {
+    const ImagePlacement& p = media.images[own_images[i]];
+    if (holds_prose(FigureRegion{{}, p.top, p.bottom, p.left, p.right}, lines)) {
+      backgrounds.push_back(i);
+      continue;
+    }
     elements.push_back({ElementKind::image, i});
     // Its own box, so that it falls between the blocks of its column.
-    const ImagePlacement& p = media.images[own_images[i]];
     boxes.push_back({p.left, std::max(p.right, p.left + min_element_width_pt), p.bottom, p.top});
   }
   for (size_t f = 0; f < media.figures.size(); ++f) {
@@ -318,6 +326,10 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     render_blocks(pending, body, context.title_size, html, &result.headings);
     pending.clear();
   };
+  // Image k of the page's own images (those no figure took).
+  auto write_image = [&](size_t k) {
+    html += figure_element(image_marker(context.images, add_payload(media.images[own_images[k]])), image_slots[k]);
+  };
   for (uint32_t e : reading_order(boxes, body)) {
     const Element& element = elements[e];
     if (element.kind == ElementKind::text) {
@@ -331,8 +343,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
         html += render_table(tables[element.index], table_slots[element.index]);
         break;
       case ElementKind::image:
-        html += figure_element(image_marker(context.images, add_payload(media.images[own_images[element.index]])),
-                               image_slots[element.index]);
+        write_image(element.index);
         break;
       case ElementKind::figure:
         html += figure_element(figure_html(media.figures[element.index]), figure_slots[element.index]);
@@ -346,6 +357,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     }
   }
   flush();
+  for (size_t i : backgrounds) write_image(i);
   place_footnotes(html, body_start);
   // Turned text outside the figures (whose labels their SVG shows), read
   // upright after the page's text.
