@@ -66,7 +66,7 @@ if pdf is not None:
 
 
 def deep_tree(folder):
-    sys.path.insert(0, os.path.join(HERE, "..", "tests"))
+    sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
     from pdf_writer import deep_page_tree
     path = os.path.join(folder, "page_tree_50k_levels.pdf")
     if not os.path.exists(path):

@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "../tests/text/test_document.h"
+#include "../tests/support/test_document.h"
 #include "document/read_file.h"
 #include "html/document/convert_document.h"
 

@@ -28,7 +28,7 @@ import zlib
 
 from PIL import Image, ImageFilter, TiffImagePlugin
 
-sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests"))
+sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "tests", "support"))
 from pdf_writer import PdfWriter, ref  # noqa: E402
 
 QUALITY = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "shared", "quality")

@@ -1,7 +1,7 @@
 #pragma once
-// Byte classes of the PDF standard's lexical conventions, shared by the
-// content-stream lexer and the file's object parser so both split tokens
-// the same way.
+// Byte classes of the PDF standard's lexical conventions, kept in one place
+// so that the token readers (pdf_lexer.h), the parsers built on them and the
+// ToUnicode map reader split tokens the same way.
 
 #include <array>
 #include <cstdint>

@@ -3,11 +3,11 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 #include "document/byte_classes.h"
 #include "document/content_operations.h"
+#include "document/pdf_lexer.h"
 
 namespace quirelle {
 namespace {
@@ -24,18 +24,7 @@ struct Lexer {
   bool at_end() const { return pos >= s.size(); }
   unsigned char peek(size_t ahead = 0) const { return pos + ahead < s.size() ? s[pos + ahead] : 0; }
 
-  void skip_space() {
-    while (pos < s.size()) {
-      unsigned char c = s[pos];
-      if (byte_class[c] == whitespace) {
-        ++pos;
-      } else if (c == '%') {
-        while (pos < s.size() && s[pos] != '\n' && s[pos] != '\r') ++pos;
-      } else {
-        break;
-      }
-    }
-  }
+  void skip_space() { pos = skip_space_and_comments(s, pos); }
 
   std::string_view word() {
     size_t start = pos;
@@ -43,101 +32,10 @@ struct Lexer {
     return s.substr(start, pos - start);
   }
 
-  Object number() {
-    size_t start = pos;
-    bool negative = false;
-    while (pos < s.size() && (s[pos] == '+' || s[pos] == '-')) negative = s[pos++] == '-';
-    size_t digits_start = pos;
-    int64_t whole = 0;
-    bool overflow = false;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      if (whole > (INT64_MAX - 9) / 10) overflow = true;
-      else whole = whole * 10 + (s[pos] - '0');
-      ++pos;
-    }
-    bool real = pos < s.size() && s[pos] == '.';
-    if (!real && !overflow) return make_integer(negative ? -whole : whole);
-    if (real) ++pos;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') ++pos;
-    // from_chars takes no '+' and only one sign: parse the unsigned digits.
-    double value = 0;
-    std::from_chars(s.data() + digits_start, s.data() + pos, value);
-    if (pos == start) ++pos;  // cannot happen for callers, but never stall
-    return make_real(float(negative ? -value : value));
-  }
-
-  Object name() {
-    ++pos;  // solidus
-    std::string bytes;
-    while (pos < s.size() && byte_class[(unsigned char)s[pos]] == regular) {
-      char c = s[pos++];
-      int hi, lo;
-      if (c == '#' && (hi = hex_digit(peek())) >= 0 && (lo = hex_digit(peek(1))) >= 0) {
-        bytes += char(hi * 16 + lo);
-        pos += 2;
-      } else {
-        bytes += c;
-      }
-    }
-    return make_name(std::move(bytes));
-  }
-
-  Object literal_string() {
-    ++pos;  // opening parenthesis
-    std::string bytes;
-    int depth = 1;
-    while (pos < s.size()) {
-      char c = s[pos++];
-      if (c == '(') {
-        ++depth;
-      } else if (c == ')') {
-        if (--depth == 0) break;
-      } else if (c == '\\') {
-        if (pos >= s.size()) break;
-        char e = s[pos++];
-        switch (e) {
-          case 'n': c = '\n'; break;
-          case 'r': c = '\r'; break;
-          case 't': c = '\t'; break;
-          case 'b': c = '\b'; break;
-          case 'f': c = '\f'; break;
-          case '\r':
-            if (peek() == '\n') ++pos;
-            continue;  // line continuation
-          case '\n': continue;
-          default:
-            if (e >= '0' && e <= '7') {
-              int v = e - '0';
-              for (int k = 0; k < 2 && peek() >= '0' && peek() <= '7'; ++k) v = v * 8 + (s[pos++] - '0');
-              c = char(v & 0xff);
-            } else {
-              c = e;
-            }
-        }
-      }
-      bytes += c;
-    }
-    return make_string(std::move(bytes));
-  }
-
-  Object hex_string() {
-    ++pos;  // '<'
-    std::string bytes;
-    int high = -1;
-    while (pos < s.size() && s[pos] != '>') {
-      int v = hex_digit(s[pos++]);
-      if (v < 0) continue;
-      if (high < 0) {
-        high = v;
-      } else {
-        bytes += char(high * 16 + v);
-        high = -1;
-      }
-    }
-    if (pos < s.size()) ++pos;  // '>'
-    if (high >= 0) bytes += char(high * 16);
-    return make_string(std::move(bytes));
-  }
+  Object number() { return read_number(s, pos); }
+  Object name() { return make_name(read_name(s, pos)); }
+  Object literal_string() { return make_string(read_literal_string(s, pos)); }
+  Object hex_string() { return make_string(read_hex_string(s, pos)); }
 
   // One operand object. Returns false at an operator word, which is left
   // unread for the caller, or at the end of the input.
@@ -197,7 +95,7 @@ bool Lexer::object(Object& out, int depth) {
     ++pos;  // too deep: consume a byte so the caller keeps moving
     return false;
   }
-  if ((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.') {
+  if (is_digit(c) || c == '+' || c == '-' || c == '.') {
     out = number();
     return true;
   }

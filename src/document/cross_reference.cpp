@@ -3,8 +3,8 @@
 #include <unordered_set>
 
 #include "document/access.h"
-#include "document/byte_classes.h"
 #include "document/object_parser.h"
+#include "document/pdf_lexer.h"
 #include "document/xref_stream.h"
 #include "document/xref_merge.h"
 #include "document/xref_table.h"
@@ -23,10 +23,8 @@ std::optional<uint64_t> startxref_offset(std::string_view file) {
   size_t at = file.rfind("startxref");
   if (at == std::string_view::npos) return std::nullopt;
   size_t p = skip_space_and_comments(file, at + 9);
-  size_t start = p;
-  uint64_t v = 0;
-  while (p < file.size() && is_digit(file[p]) && p - start < 19) v = v * 10 + (file[p++] - '0');
-  if (p == start) return std::nullopt;
+  uint64_t v;
+  if (!read_digits(file, p, v)) return std::nullopt;
   return v;
 }
 

@@ -3,9 +3,8 @@
 
 #include "document/object_parser.h"
 
-#include <charconv>
-
 #include "document/byte_classes.h"
+#include "document/pdf_lexer.h"
 
 namespace quirelle {
 namespace {
@@ -29,10 +28,10 @@ struct Parser {
   }
 
   std::optional<Object> value(int depth);
-  Object number();
-  Object name();
+  Object number() { return read_number(s(), pos); }
+  Object name() { return make_name(read_name(s(), pos)); }
   Object literal_string();
-  Object hex_string();
+  Object hex_string() { return make_string(read_hex_string(s(), pos)); }
   std::optional<Object> array(int depth);
   std::optional<Object> dictionary(int depth);
   std::optional<ObjectId> reference_after(int64_t number);
@@ -40,52 +39,7 @@ struct Parser {
 
 // Unsigned digits as an integer; false when there are none or too many.
 bool read_unsigned(std::string_view s, size_t& pos, uint64_t& value) {
-  size_t start = pos;
-  value = 0;
-  while (pos < s.size() && is_digit(s[pos]) && pos - start < 19) value = value * 10 + (s[pos++] - '0');
-  return pos > start && (pos >= s.size() || !is_digit(s[pos]));
-}
-
-Object Parser::number() {
-  size_t start = pos;
-  bool negative = false;
-  while (pos < s().size() && (s()[pos] == '+' || s()[pos] == '-')) negative = s()[pos++] == '-';
-  size_t digits_start = pos;
-  int64_t whole = 0;
-  bool overflow = false;
-  while (pos < s().size() && is_digit(s()[pos])) {
-    if (whole > (INT64_MAX - 9) / 10) overflow = true;
-    else whole = whole * 10 + (s()[pos] - '0');
-    ++pos;
-  }
-  bool real = pos < s().size() && s()[pos] == '.';
-  if (!real && !overflow) return make_integer(negative ? -whole : whole);
-  if (real) ++pos;
-  while (pos < s().size() && is_digit(s()[pos])) ++pos;
-  double v = 0;
-  std::from_chars(s().data() + digits_start, s().data() + pos, v);
-  if (pos == start) ++pos;
-  return make_real(float(negative ? -v : v));
-}
-
-Object Parser::name() {
-  ++pos;  // solidus
-  size_t start = pos;
-  while (pos < s().size() && is_pdf_regular(s()[pos])) ++pos;
-  std::string_view raw = s().substr(start, pos - start);
-  if (raw.find('#') == std::string_view::npos) return make_name(std::string(raw));
-  std::string bytes;
-  for (size_t i = 0; i < raw.size(); ++i) {
-    int hi, lo;
-    if (raw[i] == '#' && i + 2 < raw.size() && (hi = hex_digit(raw[i + 1])) >= 0 &&
-        (lo = hex_digit(raw[i + 2])) >= 0) {
-      bytes += char(hi * 16 + lo);
-      i += 2;
-    } else {
-      bytes += raw[i];
-    }
-  }
-  return make_name(std::move(bytes));
+  return read_digits(s, pos, value) && (pos >= s.size() || !is_digit(s[pos]));
 }
 
 // A literal string without escapes or carriage returns is its own bytes
@@ -115,63 +69,8 @@ Object Parser::literal_string() {
     std::string_view view = s().substr(start, end - start);
     return make_string(in.borrow ? Bytes::borrowed(view) : Bytes(std::string(view)));
   }
-  std::string bytes;
-  depth = 1;
-  while (pos < s().size()) {
-    char c = s()[pos++];
-    if (c == '(') {
-      ++depth;
-    } else if (c == ')') {
-      if (--depth == 0) break;
-    } else if (c == '\r') {
-      // An end of line inside a string is a line feed, whatever its bytes.
-      if (peek() == '\n') ++pos;
-      c = '\n';
-    } else if (c == '\\') {
-      if (pos >= s().size()) break;
-      char e = s()[pos++];
-      switch (e) {
-        case 'n': c = '\n'; break;
-        case 'r': c = '\r'; break;
-        case 't': c = '\t'; break;
-        case 'b': c = '\b'; break;
-        case 'f': c = '\f'; break;
-        case '\r':
-          if (peek() == '\n') ++pos;
-          continue;
-        case '\n': continue;
-        default:
-          if (e >= '0' && e <= '7') {
-            int v = e - '0';
-            for (int k = 0; k < 2 && peek() >= '0' && peek() <= '7'; ++k) v = v * 8 + (s()[pos++] - '0');
-            c = char(v & 0xff);
-          } else {
-            c = e;
-          }
-      }
-    }
-    bytes += c;
-  }
-  return make_string(std::move(bytes));
-}
-
-Object Parser::hex_string() {
-  ++pos;  // '<'
-  std::string bytes;
-  int high = -1;
-  while (pos < s().size() && s()[pos] != '>') {
-    int v = hex_digit(s()[pos++]);
-    if (v < 0) continue;
-    if (high < 0) {
-      high = v;
-    } else {
-      bytes += char(high * 16 + v);
-      high = -1;
-    }
-  }
-  if (pos < s().size()) ++pos;  // '>'
-  if (high >= 0) bytes += char(high * 16);
-  return make_string(std::move(bytes));
+  pos = start - 1;
+  return make_string(read_literal_string(s(), pos));
 }
 
 // After an integer: " G R" makes it a reference. `pos` moves only then.
@@ -323,20 +222,6 @@ Bytes stream_data(const ParseInput& in, const Dictionary& dict, size_t start, co
 std::optional<int64_t> DirectStreamBounds::length(const Object& value) const {
   if (!value.is(ObjectKind::Integer)) return std::nullopt;
   return std::get<int64_t>(value.value);
-}
-
-size_t skip_space_and_comments(std::string_view s, size_t pos) {
-  while (pos < s.size()) {
-    unsigned char c = s[pos];
-    if (is_pdf_space(c)) {
-      ++pos;
-    } else if (c == '%') {
-      while (pos < s.size() && s[pos] != '\n' && s[pos] != '\r') ++pos;
-    } else {
-      break;
-    }
-  }
-  return pos;
 }
 
 std::optional<Object> parse_direct_object(const ParseInput& in, size_t& pos) {

@@ -41,9 +41,6 @@ struct ParseInput {
   bool borrow = false;
 };
 
-// Skips white space and comments from `pos`.
-size_t skip_space_and_comments(std::string_view s, size_t pos);
-
 // One direct object at `pos`; `pos` moves past it. Absent at the end of the
 // input, at a keyword that is not a value, or past the nesting bound.
 std::optional<Object> parse_direct_object(const ParseInput& in, size_t& pos);

@@ -1,5 +1,7 @@
 #include "document/trailer_recovery.h"
 
+#include "document/byte_classes.h"
+
 namespace quirelle {
 namespace {
 
@@ -8,7 +10,6 @@ constexpr std::string_view white_space = " \t\n\v\f\r";
 constexpr size_t searched_tail = size_t(1) << 20;
 
 bool is_space(char c) { return white_space.find(c) != std::string_view::npos; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 size_t skip_spaces(std::string_view s, size_t i) {
   while (i < s.size() && is_space(s[i])) ++i;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "document/byte_classes.h"
+#include "document/pdf_lexer.h"
 
 namespace quirelle {
 
@@ -18,10 +19,8 @@ bool XrefMerge::names_object(uint64_t position, uint32_t number) const {
   std::string_view s = file_.substr(header_offset_ + size_t(position));
   size_t p = 0;
   while (p < s.size() && p < 64 && is_pdf_space(s[p])) ++p;
-  uint64_t value = 0;
-  size_t start = p;
-  while (p < s.size() && is_digit(s[p]) && p - start < 11) value = value * 10 + uint64_t(s[p++] - '0');
-  return p > start && value == number && p < s.size() && is_pdf_space(s[p]);
+  uint64_t value;
+  return read_digits(s, p, value, 11) && value == number && p < s.size() && is_pdf_space(s[p]);
 }
 
 bool XrefMerge::add(uint32_t number, const XrefEntry& entry) {

@@ -2,16 +2,14 @@
 
 #include "document/byte_classes.h"
 #include "document/object_parser.h"
+#include "document/pdf_lexer.h"
 
 namespace quirelle {
 namespace {
 
 bool read_number(std::string_view s, size_t& pos, uint64_t& value) {
   pos = skip_space_and_comments(s, pos);
-  size_t start = pos;
-  value = 0;
-  while (pos < s.size() && is_digit(s[pos]) && pos - start < 19) value = value * 10 + (s[pos++] - '0');
-  return pos > start && (pos >= s.size() || !is_pdf_regular(s[pos]));
+  return read_digits(s, pos, value) && (pos >= s.size() || !is_pdf_regular(s[pos]));
 }
 
 // One row "offset generation n|f".

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstddef>
 
+#include "document/byte_classes.h"
 #include "document/utf8.h"
 
 namespace quirelle {
@@ -27,18 +28,6 @@ constexpr auto ends_word = [] {
   std::array<bool, 256> table{};
   for (unsigned c = 0; c < 256; ++c)
     table[c] = is_space(static_cast<unsigned char>(c)) || c == '<' || c == '[' || c == ']';
-  return table;
-}();
-
-// Hex digit value, or -1.
-constexpr auto hex_value = [] {
-  std::array<int8_t, 256> table{};
-  for (unsigned c = 0; c < 256; ++c) {
-    table[c] = c >= '0' && c <= '9'   ? static_cast<int8_t>(c - '0')
-               : c >= 'a' && c <= 'f' ? static_cast<int8_t>(c - 'a' + 10)
-               : c >= 'A' && c <= 'F' ? static_cast<int8_t>(c - 'A' + 10)
-                                      : int8_t{-1};
-  }
   return table;
 }();
 
@@ -135,7 +124,7 @@ class HexBytes {
  private:
   int next_digit() {
     while (i_ < s_.size()) {
-      const int v = hex_value[static_cast<unsigned char>(s_[i_++])];
+      const int v = hex_digit(static_cast<unsigned char>(s_[i_++]));
       if (v >= 0) return v;
     }
     return -1;

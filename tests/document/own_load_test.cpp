@@ -5,7 +5,7 @@
 #include "document/access.h"
 #include "document/object_store.h"
 #include "document/page_access.h"
-#include "pdf_file_builder.h"
+#include "support/pdf_file_builder.h"
 #include "text/debug_page.h"
 #include "text/page_text.h"
 

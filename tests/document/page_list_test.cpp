@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "../text/test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -7,7 +7,7 @@
 #include "document/links.h"
 #include "img/image_report.h"
 #include "text/font_report.h"
-#include "../text/test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

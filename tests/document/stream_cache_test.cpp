@@ -8,7 +8,7 @@
 #include "document/page_access.h"
 #include "document/access.h"
 #include "document/stream_filters.h"
-#include "../text/test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

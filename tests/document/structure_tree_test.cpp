@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "../text/test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -3,7 +3,7 @@
 import pytest
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import PdfWriter, simple_pdf, text_page
 
 

@@ -1,7 +1,7 @@
 """extract_tables: tables found from text alone, reported as cell grids."""
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import simple_pdf
 
 PLAIN = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>"}

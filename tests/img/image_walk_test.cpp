@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-#include "../text/test_document.h"
+#include "support/test_document.h"
 #include "img/base64.h"
 #include "jpeg_test_support.h"
 #include "img/collect_images.h"

@@ -14,7 +14,7 @@ import zlib
 import pytest
 from PIL import Image
 
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import PdfWriter, ref
 
 HERE = os.path.dirname(__file__)

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "../text/test_document.h"
+#include "support/test_document.h"
 #include "img/collect_paths.h"
 #include "img/figures.h"
 

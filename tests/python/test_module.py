@@ -11,7 +11,7 @@ import threading
 import pytest
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import simple_pdf, text_page
 
 ext = quirelle._quirelle

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "text/page_text.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

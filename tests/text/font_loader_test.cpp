@@ -7,8 +7,8 @@
 
 #include "text/font_widths.h"
 #include "text/type1_encoding.h"
-#include "../document/pdf_file_builder.h"
-#include "test_document.h"
+#include "support/pdf_file_builder.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -10,7 +10,7 @@
 #include "text/page_fonts.h"
 #include "text/page_spans.h"
 #include "span_test_support.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

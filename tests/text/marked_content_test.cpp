@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "text/page_spans.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -7,7 +7,7 @@
 #include "text/debug_page.h"
 #include "text/font_loader.h"
 #include "text/page_spans.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

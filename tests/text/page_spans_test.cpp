@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "span_test_support.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "text/page_text.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

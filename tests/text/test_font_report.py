@@ -1,7 +1,7 @@
 """extract_fonts: facts read from the font dictionaries of every page."""
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import PdfWriter, ref
 
 

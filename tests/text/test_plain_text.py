@@ -3,7 +3,7 @@
 import pytest
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import simple_pdf
 
 PLAIN = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Foo >>"}

@@ -5,7 +5,7 @@ import math
 import pytest
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import PdfWriter, ref, simple_pdf
 
 # A simple font with neither ToUnicode nor Widths: every glyph is 500/1000 wide.

@@ -8,7 +8,7 @@
 
 #include "text/page_spans.h"
 #include "text/page_text.h"
-#include "test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <thread>
 
-#include "../../text/test_document.h"
+#include "support/test_document.h"
 
 namespace quirelle {
 namespace {

@@ -6,7 +6,7 @@ import re
 import pytest
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import HELVETICA, PdfWriter, ref, text_page
 
 

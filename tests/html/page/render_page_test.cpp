@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "../../text/test_document.h"
+#include "support/test_document.h"
 #include "img/encode_image.h"
 #include "text/page_spans.h"
 

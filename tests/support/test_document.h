@@ -1,6 +1,6 @@
 #pragma once
 
-// Documents built directly in memory for the text-engine tests: objects are
+// Documents built directly in memory for the unit tests: objects are
 // made with the object-model constructors, content streams are plain text.
 
 #include <string>

@@ -5,7 +5,7 @@ import resource
 import threading
 
 import quirelle
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import simple_pdf, text_page
 
 REAL = data_file("pdfminer-simple5.pdf")

@@ -10,7 +10,7 @@ import threading
 
 import pytest
 
-from conftest import require_corpus
+from fixture_files import require_corpus
 from pdf_writer import deep_page_tree
 
 WORKER = os.path.join(os.path.dirname(__file__), "sweep_worker.py")
@@ -19,7 +19,7 @@ SECONDS_PER_FILE = 60
 BATCH = 8
 # Hostile files beside the corpus; each method takes at most a few seconds
 # on them, and a file is called about 25 times.
-HOSTILE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "shared", "hostile"))
+HOSTILE = os.path.normpath(os.path.join(os.path.dirname(__file__), "..", "..", "..", "shared", "hostile"))
 SECONDS_PER_HOSTILE_FILE = 600
 
 

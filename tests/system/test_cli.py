@@ -14,7 +14,7 @@ import zlib
 
 import pytest
 
-from conftest import data_file
+from fixture_files import data_file
 from pdf_writer import PdfWriter, ref, simple_pdf, text_page
 
 SCRIPT = os.path.join(os.path.dirname(sys.executable), "quirelle")

@@ -1,5 +1,5 @@
 #pragma once
-// PDF files written byte by byte for the loader tests: objects in any order,
+// PDF files written byte by byte for the tests: objects in any order,
 // then a classic table, a cross-reference stream or nothing at all, so that
 // each kind of cross-reference data, and each kind of damage, can be made.
 
