@@ -15,15 +15,12 @@ most first."""
 
 import argparse
 import collections
-import concurrent.futures
-import fnmatch
 import json
-import os
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus", "real")
+import corpus_files
+
 
 # Printed by the child: the texts of 60 characters or more that the HTML
 # writes more than once, with their counts, as JSON.
@@ -101,21 +98,12 @@ def measure(path, python, timeout):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
-    parser.add_argument("--files", default="*.pdf", help="only files whose name matches")
-    parser.add_argument("--python", default=sys.executable, help="interpreter that imports quirelle")
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--timeout", type=float, default=120)
+    corpus_files.add_arguments(parser)
     parser.add_argument("--save", help="write the counts per file to this JSON file")
     parser.add_argument("--against", help="print the change per file against a saved JSON file")
     args = parser.parse_args()
 
-    names = sorted(n for n in os.listdir(args.corpus) if n.endswith(".pdf") and fnmatch.fnmatch(n, args.files))
-    results = {}
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        futures = {pool.submit(measure, os.path.join(args.corpus, n), args.python, args.timeout): n for n in names}
-        for future in concurrent.futures.as_completed(futures):
-            results[futures[future]] = future.result()
+    results = corpus_files.measure_each(args, lambda path: measure(path, args.python, args.timeout))
 
     converted = {n: r for n, r in results.items() if "error" not in r}
     faulty = sorted((n for n in converted if converted[n]["duplicates"]), key=lambda n: -converted[n]["duplicates"])

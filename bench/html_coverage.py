@@ -14,17 +14,14 @@ own child process with a timeout; a crash or timeout scores 0."""
 
 import argparse
 import collections
-import concurrent.futures
-import fnmatch
 import html.parser
 import json
-import os
 import subprocess
 import sys
 import unicodedata
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus", "real")
+import corpus_files
+
 
 # Printed by the child: the HTML of one file, or nothing on an error.
 CHILD = "import sys, quirelle; sys.stdout.write(quirelle.open(sys.argv[1]).to_html())"
@@ -119,26 +116,14 @@ def score(path, python, timeout, min_words):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
-    parser.add_argument("--files", default="*.pdf", help="only files whose name matches")
-    parser.add_argument("--python", default=sys.executable, help="interpreter that imports quirelle")
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--timeout", type=float, default=120)
+    corpus_files.add_arguments(parser)
     parser.add_argument("--min-words", type=int, default=50)
     parser.add_argument("--worst", type=int, default=25, help="files listed, lowest coverage first")
     parser.add_argument("--save", help="write the per-file results as JSON")
     parser.add_argument("--against", help="print the change against a file written by --save")
     args = parser.parse_args()
 
-    names = sorted(n for n in os.listdir(args.corpus) if n.endswith(".pdf") and fnmatch.fnmatch(n, args.files))
-    results = {}
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        futures = {pool.submit(score, os.path.join(args.corpus, n), args.python, args.timeout, args.min_words): n
-                   for n in names}
-        for future in concurrent.futures.as_completed(futures):
-            row = future.result()
-            if row is not None:
-                results[futures[future]] = row
+    results = corpus_files.measure_each(args, lambda path: score(path, args.python, args.timeout, args.min_words))
 
     if not results:
         print("no file scored")

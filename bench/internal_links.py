@@ -9,15 +9,12 @@ fail to convert are counted apart. Prints the totals and the files with
 broken links, most first."""
 
 import argparse
-import concurrent.futures
-import fnmatch
 import json
-import os
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus", "real")
+import corpus_files
+
 
 # Printed by the child: the counts of one file as JSON.
 CHILD = r"""
@@ -43,21 +40,11 @@ def count(path, python, mode, timeout):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
-    parser.add_argument("--files", default="*.pdf", help="only files whose name matches")
-    parser.add_argument("--python", default=sys.executable, help="interpreter that imports quirelle")
+    corpus_files.add_arguments(parser)
     parser.add_argument("--mode", default="section", choices=("section", "page"))
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--timeout", type=float, default=120)
     args = parser.parse_args()
 
-    names = sorted(n for n in os.listdir(args.corpus) if n.endswith(".pdf") and fnmatch.fnmatch(n, args.files))
-    results = {}
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        futures = {pool.submit(count, os.path.join(args.corpus, n), args.python, args.mode, args.timeout): n
-                   for n in names}
-        for future in concurrent.futures.as_completed(futures):
-            results[futures[future]] = future.result()
+    results = corpus_files.measure_each(args, lambda path: count(path, args.python, args.mode, args.timeout))
 
     converted = {n: r for n, r in results.items() if "error" not in r}
     broken = sorted((n for n in converted if converted[n]["missing"]), key=lambda n: -converted[n]["missing"])

@@ -11,16 +11,13 @@ Each file is converted in its own child process with a timeout; a file that
 fails or times out is listed and left out of the sums."""
 
 import argparse
-import concurrent.futures
-import fnmatch
 import json
-import os
 import re
 import subprocess
 import sys
 
-HERE = os.path.dirname(os.path.abspath(__file__))
-DEFAULT_CORPUS = os.path.join(HERE, "..", "..", "shared", "corpus", "real")
+import corpus_files
+
 
 CHILD = "import sys, quirelle; sys.stdout.write(quirelle.open(sys.argv[1]).to_html())"
 
@@ -50,22 +47,13 @@ def totals(results, names):
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
-    parser.add_argument("--corpus", default=DEFAULT_CORPUS)
-    parser.add_argument("--files", default="*.pdf", help="only files whose name matches")
-    parser.add_argument("--python", default=sys.executable, help="interpreter that imports quirelle")
-    parser.add_argument("--jobs", type=int, default=2)
-    parser.add_argument("--timeout", type=float, default=120)
+    corpus_files.add_arguments(parser)
     parser.add_argument("--largest", type=int, default=15, help="files listed, most SVG bytes first")
     parser.add_argument("--save", help="write the per-file results as JSON")
     parser.add_argument("--against", help="print the change against a file written by --save")
     args = parser.parse_args()
 
-    names = sorted(n for n in os.listdir(args.corpus) if n.endswith(".pdf") and fnmatch.fnmatch(n, args.files))
-    results = {}
-    with concurrent.futures.ThreadPoolExecutor(args.jobs) as pool:
-        futures = {pool.submit(measure, os.path.join(args.corpus, n), args.python, args.timeout): n for n in names}
-        for future in concurrent.futures.as_completed(futures):
-            results[futures[future]] = future.result()
+    results = corpus_files.measure_each(args, lambda path: measure(path, args.python, args.timeout))
 
     failed = sorted(n for n, r in results.items() if r["error"])
     good = sorted(n for n, r in results.items() if not r["error"])
