@@ -5,6 +5,7 @@ at a time, each within `--timeout` seconds."""
 import concurrent.futures
 import fnmatch
 import os
+import subprocess
 import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -30,3 +31,16 @@ def measure_each(args, measure):
             if row is not None:
                 results[futures[future]] = row
     return results
+
+
+def run_child(python, code, arguments, timeout):
+    """(stdout, None) of `python -c code *arguments`, or (None, why it failed): the
+    timeout, or the last line the child wrote to stderr."""
+    try:
+        done = subprocess.run([python, "-c", code, *arguments], capture_output=True, timeout=timeout)
+    except subprocess.TimeoutExpired:
+        return None, "timeout"
+    if done.returncode != 0:
+        last = done.stderr.decode("utf-8", "replace").strip().splitlines()
+        return None, last[-1] if last else "exit {}".format(done.returncode)
+    return done.stdout, None

@@ -75,14 +75,10 @@ def printed_times(text, page_words):
 
 
 def measure(path, python, timeout):
-    try:
-        done = subprocess.run([python, "-c", CHILD, path], capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return {"error": "timeout"}
-    if done.returncode != 0:
-        last = done.stderr.decode("utf-8", "replace").strip().splitlines()
-        return {"error": last[-1] if last else "exit {}".format(done.returncode)}
-    repeated = json.loads(done.stdout)["repeated"]
+    out, error = corpus_files.run_child(python, CHILD, [path], timeout)
+    if error:
+        return {"error": error}
+    repeated = json.loads(out)["repeated"]
     if not repeated:
         return {"duplicates": 0, "raw": 0, "examples": []}
     try:

@@ -90,14 +90,10 @@ def poppler_words(path):
 
 
 def quirelle_words(path, python, timeout):
-    try:
-        done = subprocess.run([python, "-c", CHILD, path], capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return None, "timeout"
-    if done.returncode != 0:
-        last = done.stderr.decode("utf-8", "replace").strip().splitlines()
-        return None, last[-1] if last else "exit {}".format(done.returncode)
-    return html_words(done.stdout.decode("utf-8", "replace")), None
+    out, error = corpus_files.run_child(python, CHILD, [path], timeout)
+    if error:
+        return None, error
+    return html_words(out.decode("utf-8", "replace")), None
 
 
 def score(path, python, timeout, min_words):

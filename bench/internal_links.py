@@ -10,7 +10,6 @@ broken links, most first."""
 
 import argparse
 import json
-import subprocess
 import sys
 
 import corpus_files
@@ -28,14 +27,10 @@ print(json.dumps({"internal": len(targets), "missing": len(missing), "examples":
 
 
 def count(path, python, mode, timeout):
-    try:
-        done = subprocess.run([python, "-c", CHILD, path, mode], capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return {"error": "timeout"}
-    if done.returncode != 0:
-        last = done.stderr.decode("utf-8", "replace").strip().splitlines()
-        return {"error": last[-1] if last else "exit {}".format(done.returncode)}
-    return json.loads(done.stdout)
+    out, error = corpus_files.run_child(python, CHILD, [path, mode], timeout)
+    if error:
+        return {"error": error}
+    return json.loads(out)
 
 
 def main():

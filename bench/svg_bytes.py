@@ -13,7 +13,6 @@ fails or times out is listed and left out of the sums."""
 import argparse
 import json
 import re
-import subprocess
 import sys
 
 import corpus_files
@@ -26,14 +25,10 @@ DATA_URI = re.compile(r"data:[^\"']*")
 
 
 def measure(path, python, timeout):
-    try:
-        done = subprocess.run([python, "-c", CHILD, path], capture_output=True, timeout=timeout)
-    except subprocess.TimeoutExpired:
-        return {"error": "timeout"}
-    if done.returncode != 0:
-        last = done.stderr.decode("utf-8", "replace").strip().splitlines()
-        return {"error": last[-1] if last else "exit {}".format(done.returncode)}
-    html = done.stdout.decode("utf-8", "replace")
+    out, error = corpus_files.run_child(python, CHILD, [path], timeout)
+    if error:
+        return {"error": error}
+    html = out.decode("utf-8", "replace")
     svgs = [DATA_URI.sub("data:", s) for s in SVG.findall(html)]
     return {"error": None, "html": len(DATA_URI.sub("data:", html).encode()), "svgs": len(svgs),
             "svg_bytes": sum(len(s.encode()) for s in svgs), "paths": sum(s.count("<path") for s in svgs),
