@@ -55,17 +55,6 @@ std::map<Look, LookFacts> level_looks(const std::vector<PageResult>& pages, int 
   return looks;
 }
 
-std::vector<HeadingTag> heading_tags(std::string_view html) {
-  std::vector<HeadingTag> tags;
-  HeadingScanner scanner(html);
-  for (size_t pos = html.find("<h"); pos != std::string_view::npos; pos = html.find("<h", pos)) {
-    const auto tag = scanner.at(pos);
-    pos = tag ? tag->end : pos + 1;
-    if (tag) tags.push_back(*tag);
-  }
-  return tags;
-}
-
 }  // namespace
 
 void level_headings(std::vector<PageResult>& pages) {
@@ -79,7 +68,7 @@ void level_headings(std::vector<PageResult>& pages) {
   std::vector<int> open;
   for (PageResult& page : pages) {
     if (page.headings.empty()) continue;
-    const std::vector<HeadingTag> tags = heading_tags(page.html);
+    const std::vector<HeadingTag> tags = collect_headings(page.html);
     if (tags.size() != page.headings.size()) continue;
     for (size_t i = 0; i < tags.size(); ++i) {
       const HeadingStyle& style = page.headings[i];

@@ -52,4 +52,15 @@ size_t skip_unicode_whitespace(std::string_view text, size_t pos) {
   return pos;
 }
 
+std::vector<HeadingTag> collect_headings(std::string_view html) {
+  std::vector<HeadingTag> headings;
+  HeadingScanner scanner(html);
+  for (size_t pos = html.find("<h"); pos != std::string_view::npos; pos = html.find("<h", pos)) {
+    const auto heading = scanner.at(pos);
+    pos = heading ? heading->end : pos + 1;
+    if (heading) headings.push_back(*heading);
+  }
+  return headings;
+}
+
 }  // namespace quirelle

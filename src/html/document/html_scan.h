@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quirelle {
 
@@ -49,6 +50,9 @@ class HeadingScanner {
   std::string_view html_;
   ForwardFinder finders_[6];  // one per level, for its closing tag
 };
+
+// Every heading tag of `html`, in order.
+std::vector<HeadingTag> collect_headings(std::string_view html);
 
 // The text with every tag removed: a '<' starts skipping, a '>' ends it, and
 // neither is kept.

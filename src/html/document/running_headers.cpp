@@ -35,17 +35,6 @@ std::string collapse_whitespace(std::string_view text) {
   return out;
 }
 
-std::vector<HeadingTag> collect_headings(std::string_view html) {
-  std::vector<HeadingTag> headings;
-  HeadingScanner scanner(html);
-  for (size_t pos = html.find("<h"); pos != std::string_view::npos; pos = html.find("<h", pos)) {
-    const auto heading = scanner.at(pos);
-    pos = heading ? heading->end : pos + 1;
-    if (heading) headings.push_back(*heading);
-  }
-  return headings;
-}
-
 // A leading section number with a dot ("2.1", "3.", "A.1"), or nothing: a
 // heading such as "2.1 Procedure" recurs in each part under another
 // number, while a running header repeats its number with its words. A plain
