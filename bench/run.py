@@ -42,36 +42,37 @@ QUICK_FILES = 40
 # "open" callables return the page count (used to check that every library can
 # open a file); the others return nothing.
 
-def q_open(path):
+def q_pdf(path):
+    """quirelle's document, read with the OCR setting of --ocr (passed to the
+    workers in the environment)."""
     import quirelle
-    return quirelle.open(path).page_count()
+    return quirelle.open(path, ocr=os.environ.get("QUIRELLE_BENCH_OCR", "auto"))
+
+
+def q_open(path):
+    return q_pdf(path).page_count()
 
 
 def q_text(path):
-    import quirelle
-    quirelle.open(path).extract_text()
+    q_pdf(path).extract_text()
 
 
 def q_spans(path):
-    import quirelle
-    pdf = quirelle.open(path)
+    pdf = q_pdf(path)
     for n in range(1, pdf.page_count() + 1):
         pdf._dbg_spans(n)
 
 
 def q_html(path):
-    import quirelle
-    quirelle.open(path).to_html()
+    q_pdf(path).to_html()
 
 
 def q_tables(path):
-    import quirelle
-    quirelle.open(path).extract_tables()
+    q_pdf(path).extract_tables()
 
 
 def q_images(path):
-    import quirelle
-    quirelle.open(path).extract_images()
+    q_pdf(path).extract_images()
 
 
 def mupdf_open(path):
@@ -548,6 +549,8 @@ def main():
     ap.add_argument("--out", default=os.path.join(HERE, "results"), help="directory for the .md and .json")
     ap.add_argument("--timeout", type=float, default=60.0, help="seconds per file and library")
     ap.add_argument("--libs", help="comma-separated peers to measure besides quirelle (default: all)")
+    ap.add_argument("--ocr", choices=("auto", "off"), default="auto",
+                    help="quirelle's OCR of scanned pages (the peers read no scans; off compares like with like)")
     ap.add_argument("--worker", nargs=2, metavar=("OP", "LIB"), help=argparse.SUPPRESS)
     ap.add_argument("--threads", type=int, default=0, help=argparse.SUPPRESS)
     ap.add_argument("--pin", type=int, help=argparse.SUPPRESS)
@@ -555,6 +558,7 @@ def main():
     args = ap.parse_args()
     if args.worker:
         return worker_main(*args.worker, args.threads, args.pin, args.warmup)
+    os.environ["QUIRELLE_BENCH_OCR"] = args.ocr  # the workers inherit it
 
     ops = [o.strip() for o in args.ops.split(",") if o.strip()]
     unknown = [o for o in ops if o not in OPS]
