@@ -217,6 +217,7 @@ FontRecord load_font(const Document& doc, const Dictionary& font, FontCache* cac
   FontRecord record;
   auto subtype = as_name(font.find("Subtype"));
   record.two_byte = subtype && *subtype == "Type0";
+  record.type3 = subtype && *subtype == "Type3";
   record.tounicode = load_tounicode(doc, font, cache);
   const std::string name = lower_case_font_name(font);
   record.symbol = symbol_font_kind(name);

@@ -32,6 +32,7 @@ struct FontRecord {
   float default_width = 500;  // thousandths of the text-space unit
   bool two_byte = false;      // Type0: every code is two bytes, big-endian
   bool tex_text = false;      // TeX text font without ToUnicode (OT1 layout)
+  bool type3 = false;         // Type 3: codes select glyph procedures, not characters
   bool bold = false;
   bool italic = false;
   bool mono = false;

@@ -4,6 +4,7 @@
 #include <unicode/unistr.h>
 
 #include "document/utf8.h"
+#include "text/base_encodings.h"
 
 namespace quirelle {
 
@@ -39,6 +40,14 @@ void append_normalised(std::string& out, char32_t cp) {
   // Other C0 controls (often the result of unmapped low codes) would only
   // corrupt the text and the HTML.
   if (cp < 0x20) return;
+  // C1 controls are never printed text: they come from a one-byte code read
+  // as its code point, or from a ToUnicode map written by a producer that
+  // took Windows-1252 for Latin-1. Both meant WinAnsi's quotes, dashes and
+  // bullet (its unused codes are bullets too, as the PDF standard has it).
+  if (cp >= 0x80 && cp <= 0x9F) {
+    cp = base_encoding_table(BaseEncoding::win_ansi)[cp];
+    if (cp == 0) return;
+  }
   append_utf8(out, cp);
 }
 

@@ -10,7 +10,9 @@ namespace quirelle {
 // Appends `cp` to `out` after normalising it: Latin ligatures U+FB00 to
 // U+FB06 become their ASCII letters, no-break and thin spaces become a plain
 // space, zero-width marks (BOM, ZWNJ, ZWJ) and C0 controls other than TAB,
-// LF and CR are dropped. Everything else is appended unchanged.
+// LF and CR are dropped, C1 controls become the WinAnsi character of their
+// code (or are dropped where it has none). Everything else is appended
+// unchanged.
 void append_normalised(std::string& out, char32_t cp);
 
 }  // namespace quirelle

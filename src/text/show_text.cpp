@@ -53,6 +53,10 @@ void decode_font_code(const FontRecord& font, FontCode code, std::string& glyph)
     if (std::string_view text = symbol_code_text(font.symbol, uint8_t(code.code)); !text.empty())
       return append_text(glyph, text);
   }
+  // A Type 3 glyph its font leaves unnamed keeps its code: its codes are no
+  // character set, and at 0x80 to 0x9F the list reader takes the code for a
+  // bullet (TeX's bitmap bullets) where WinAnsi would read a circumflex.
+  if (font.type3 && code.code >= 0x80 && code.code <= 0x9F) return append_utf8(glyph, char32_t(code.code));
   append_normalised(glyph, char32_t(code.code));
 }
 

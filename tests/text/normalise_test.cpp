@@ -29,7 +29,8 @@ TEST(normalise_test, filters_each_character) {
       {0x2009, " "},    {0x200B, " "},    {0x202F, " "},    {0x2002, "\u2002"},
       {0x0000, ""},     {0x0001, ""},     {0x000C, ""},     {0x001F, ""},
       {'\t', "\t"},     {'\n', "\n"},     {'\r', "\r"},     {' ', " "},
-      {'A', "A"},       {0x007F, "\x7F"}, {0x0093, "\u0093"}, {0x00E9, "\u00e9"},
+      {'A', "A"},       {0x007F, "\x7F"}, {0x0093, "\u201c"}, {0x00E9, "\u00e9"},
+      {0x0080, "\u20ac"}, {0x0095, "\u2022"}, {0x0081, "\u2022"}, {0x009F, "\u0178"},
       {0x1F600, "\U0001F600"},
   };
   for (const auto& c : cases) {
@@ -86,7 +87,7 @@ TEST(tex_text_test, only_tex_fonts_use_the_table) {
   EXPECT_EQ(one_byte_fallback(123, true), "\u2013");
   EXPECT_EQ(one_byte_fallback(12, false), "");  // U+000C is dropped
   EXPECT_EQ(one_byte_fallback(123, false), "{");
-  EXPECT_EQ(one_byte_fallback(0x93, false), "\u0093");  // not a curly quote
+  EXPECT_EQ(one_byte_fallback(0x93, false), "\u201c");  // WinAnsi, never a C1 control
 }
 
 }  // namespace

@@ -49,6 +49,10 @@ TEST(show_text_test, decodes_codes_by_the_font_maps) {
   FontRecord tex;
   tex.tex_text = true;
   FontRecord plain;
+  FontRecord type3;
+  type3.type3 = true;
+  FontRecord c1_map;
+  c1_map.tounicode = CodeTextMap{{'q', "\u0094"}};
   FontRecord cid;
   cid.two_byte = true;
   FontRecord cid_mapped;
@@ -73,7 +77,9 @@ TEST(show_text_test, decodes_codes_by_the_font_maps) {
       {"TeX letters are ASCII", tex, "a", "a"},
       {"plain brace", plain, "{", "{"},
       {"plain control dropped", plain, "\x0c", ""},
-      {"no cp1252 guessing", plain, "\x93", "\u0093"},
+      {"C1 codes read as WinAnsi", plain, "\x93", "\u201c"},
+      {"a ToUnicode value in C1 read as WinAnsi", c1_map, "q", "\u201d"},
+      {"an unnamed Type 3 glyph keeps its code", type3, "\x88", "\u0088"},
       {"Latin-1", plain, "\xe9", "\u00e9"},
       {"two-byte code point", cid, "\x4e\x2d", "\u4e2d"},
       {"two-byte surrogate gives nothing", cid, std::string("\xd8\x00", 2), ""},

@@ -41,11 +41,12 @@ def test_single_character_pages_use_the_fallback():
 
 @pytest.mark.parametrize("encoding, expected", [
     # Byte 0x93 is a curly quote in WinAnsi and MacRoman's ì; a font that
-    # names no encoding reads it as its own code point.
+    # names no encoding reads it as its code point, but never as a C1
+    # control: there WinAnsi is what producers mean.
     ("/Encoding /WinAnsiEncoding", "\u201cx"),
     ("/Encoding /MacRomanEncoding", "\u00ecx"),
     ("/Encoding << /BaseEncoding /WinAnsiEncoding /Differences [120 /y] >>", "\u201cy"),
-    ("", "\u0093x"),
+    ("", "\u201cx"),
 ])
 def test_engine_reads_the_named_base_encoding(encoding, expected):
     fonts = {"F1": "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica {} >>".format(encoding)}
