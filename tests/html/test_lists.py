@@ -96,6 +96,15 @@ def test_a_listing_keeps_its_indentation_and_stays_apart_from_the_text_before():
             "    return blocks\n</code></pre>") in html
 
 
+def test_prose_that_quotes_code_stays_in_its_paragraph():
+    # "unless strict = TRUE." is two thirds typewriter and still prose.
+    prose = ("0 g BT /F1 10 Tf 1 0 0 1 72 700 Tm (Abbreviate the strings to at least the length asked, such) Tj\n"
+             "1 0 0 1 72 688 Tm (unless ) Tj /F2 10 Tf (strict = TRUE.) Tj ET")
+    html = to_html([prose], fonts={"F1": HELVETICA, "F2": COURIER})
+    assert "<pre>" not in html
+    assert re.search(r"<p>Abbreviate the strings .* such unless ?strict = TRUE.</p>", html), html
+
+
 def test_running_footers_go_also_when_their_page_number_changes_and_inside_a_paragraph():
     words = "the plan sets out how people walk and cycle across the town every day of the year".split()
     pages = []

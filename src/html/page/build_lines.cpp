@@ -227,7 +227,10 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
   }
 
   for (size_t i = 0; i < lines.size(); ++i) order_rtl_line(lines[i], line_spans[i]);
-  for (TextLine& line : lines) line.is_mono = line.char_count > 0 && 2 * line.mono_chars >= line.char_count;
+  // A code line is typewriter nearly throughout (a small line number aside);
+  // prose that quotes code ("unless strict = TRUE.") must not break its
+  // paragraph into a code block.
+  for (TextLine& line : lines) line.is_mono = line.char_count > 0 && 4 * line.mono_chars >= 3 * line.char_count;
   return lines;
 }
 

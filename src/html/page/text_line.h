@@ -29,7 +29,7 @@ struct TextLine {
   float x0 = 0;               // x of the span that started the line
   float x_end = 0;            // largest right edge of the line's spans
   float size = 0;             // largest span size
-  bool is_mono = false;       // at least half of the characters are monospaced
+  bool is_mono = false;       // three quarters or more of the characters are monospaced
   bool rtl = false;           // reads from its right end (Hebrew, Arabic, ...)
   LineRole role;              // from the structure tree, of the line's first span with one
   bool shape_bullet = false;  // a small painted shape left of x0 is its bullet
