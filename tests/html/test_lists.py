@@ -125,6 +125,26 @@ def test_running_footers_go_also_when_their_page_number_changes_and_inside_a_par
                 "sentence {} of page {} ".format(i, n)) == 1, (i, n)
 
 
+def test_running_headers_that_name_the_page_entry_go_with_their_page_number():
+    entries = ["abbreviate", "agrep", "all.equal", "anyNA", "aperm", "append"]
+    pages, unnumbered = [], []
+    for n, entry in enumerate(entries, start=1):
+        body = show(["{} body line {} of the page about it".format(entry.capitalize(), i) for i in range(20)],
+                    x=72, top=700, size=10, leading=12)
+        header = show([entry], x=72, top=745, size=10) + "\n" + show([str(n)], x=520, top=745, size=10)
+        pages.append(header + "\n" + body)
+        unnumbered.append(show([entry], x=72, top=745, size=10) + "\n" + body)
+    html = to_html(pages)
+    for entry in entries:
+        assert "<p>{}</p>".format(entry) not in html, html
+        assert html.count("{} body line 7 of".format(entry.capitalize())) == 1
+    # Without a page number beside them, words that change at the top of
+    # each page are the page's own text.
+    html = to_html(unnumbered)
+    for entry in entries:
+        assert ">{}<".format(entry) in html, html
+
+
 def test_a_line_on_two_pages_only_is_no_running_footer():
     pages = [show(["Body text of page {} that goes on".format(n), "Note kept on this page"], top=400)
              for n in (1, 2)]

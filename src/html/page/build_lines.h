@@ -18,6 +18,9 @@ namespace quirelle {
 std::vector<TextLine> build_lines(const std::vector<Span>& spans, const std::vector<LinkTarget>& links,
                                   std::span<const LineRole> roles = {});
 
+// Whether `text`, spaces aside, is 1 to 4 ASCII digits.
+bool is_page_number_text(std::string_view text);
+
 // Drops lines of 1 to 4 ASCII digits lying in the top or bottom 7% of the
 // page's text, keeping the order of the others.
 std::vector<TextLine> remove_page_numbers(std::vector<TextLine> lines);

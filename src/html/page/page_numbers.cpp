@@ -12,13 +12,13 @@ constexpr float page_number_band = 0.07f;
 constexpr float min_text_height = 1;
 constexpr size_t max_page_number_digits = 4;
 
+}  // namespace
+
 bool is_page_number_text(std::string_view text) {
   text = trim_whitespace(text);
   if (text.empty() || text.size() > max_page_number_digits) return false;
   return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
-
-}  // namespace
 
 std::vector<TextLine> remove_page_numbers(std::vector<TextLine> lines) {
   if (lines.empty()) return lines;

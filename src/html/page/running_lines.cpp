@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "html/page/baselines.h"
+#include "html/page/build_lines.h"
 #include "html/page/headings.h"
 #include "html/page/text_features.h"
 #include "text/unicode.h"
@@ -27,6 +28,13 @@ constexpr size_t min_key_letters = 4;
 // Seen on at least 3 pages and at least a tenth of them (both >=).
 constexpr size_t min_pages = 3;
 constexpr size_t page_share_divisor = 10;
+// A header whose words change from page to page (the chapter or entry the
+// page is in) shares its height and its page number with the others: a
+// row with a page number at the same height on a quarter of the pages (>=)
+// makes that height a running line's, for lines of at most 100 characters
+// (<=).
+constexpr size_t numbered_share_divisor = 4;
+constexpr size_t max_running_chars = 100;
 // Baselines less than half a size apart share a row; a gap wider than
 // max(4 sizes, 36 points) splits a row into pieces, as the line builder
 // splits lines.
@@ -87,16 +95,22 @@ bool on_edge_row(const std::vector<float>& edges, float y, float size) {
   return std::any_of(edges.begin(), edges.end(), [&](float e) { return std::fabs(e - y) < same_row_em * size; });
 }
 
+std::string height_step_of(float y) { return '@' + std::to_string(long(std::lround(y / height_step))); }
+
+// The key of a height where a page numbers its running lines.
+std::string numbered_row_key(float y) { return '#' + height_step_of(y); }
+
 // The running key of a text and the height of its baseline; empty when the
 // text has too few letters.
 std::string placed_key(std::string_view text, float y) {
   std::string key = running_key(text);
-  if (!key.empty()) key += '@' + std::to_string(long(std::lround(y / height_step)));
+  if (!key.empty()) key += height_step_of(y);
   return key;
 }
 
 // The keys of the pieces of text on the rows that stand apart at the top
-// and bottom of one page.
+// and bottom of one page, and of the rows that carry a page number beside
+// a text.
 std::vector<std::string> edge_keys(const std::vector<Span>& spans) {
   std::vector<const Span*> upright;
   for (const Span& s : spans)
@@ -113,18 +127,24 @@ std::vector<std::string> edge_keys(const std::vector<Span>& spans) {
     while (end < edge.size() && edge[start]->y - edge[end]->y < same_row_em * edge[start]->size) ++end;
     std::vector<const Span*> row(edge.begin() + long(start), edge.begin() + long(end));
     std::sort(row.begin(), row.end(), [](const Span* a, const Span* b) { return a->x < b->x; });
-    std::string text;
-    float right = row.front()->x, y = row.front()->y;
+    struct Piece {
+      std::string text;
+      float y = 0;
+    };
+    std::vector<Piece> pieces{{"", row.front()->y}};
+    float right = row.front()->x;
     for (const Span* s : row) {
-      if (s->x - right > std::max(split_gap_em * s->size, min_split_gap)) {
-        keys.push_back(placed_key(text, y));
-        text.clear();
-        y = s->y;
-      }
-      text += s->text;
+      if (s->x - right > std::max(split_gap_em * s->size, min_split_gap)) pieces.push_back({"", s->y});
+      pieces.back().text += s->text;
       right = std::max(right, s->x + effective_width(*s));
     }
-    keys.push_back(placed_key(text, y));
+    bool numbered = false, worded = false;
+    for (const Piece& piece : pieces) {
+      keys.push_back(placed_key(piece.text, piece.y));
+      numbered = numbered || is_page_number_text(piece.text);
+      worded = worded || !keys.back().empty();
+    }
+    if (numbered && worded) keys.push_back(numbered_row_key(row.front()->y));
     start = end;
   }
   std::erase_if(keys, [](const std::string& k) { return k.empty(); });
@@ -154,8 +174,10 @@ std::unordered_set<std::string> running_keys(const std::vector<const std::vector
   }
   std::unordered_set<std::string> keys;
   const size_t needed = std::max(min_pages, (pages.size() + page_share_divisor - 1) / page_share_divisor);
+  const size_t numbered_needed =
+      std::max(min_pages, (pages.size() + numbered_share_divisor - 1) / numbered_share_divisor);
   for (auto& [key, count] : pages_with)
-    if (count >= needed) keys.insert(key);
+    if (count >= (key.starts_with('#') ? numbered_needed : needed)) keys.insert(key);
   return keys;
 }
 
@@ -165,8 +187,11 @@ void remove_running_lines(std::vector<TextLine>& lines, const std::unordered_set
   const std::vector<float> edges = edge_rows(rows_of(lines, [](const TextLine& l) { return Row{l.y, l.size}; }));
   if (edges.empty()) return;
   std::erase_if(lines, [&](const TextLine& line) {
-    return on_edge_row(edges, line.y, line.size) && !(line.size > max_size_ratio * body_size) &&
-           keys.contains(placed_key(line_text(line), line.y)) && !classify_heading(line, body_size);
+    if (!on_edge_row(edges, line.y, line.size) || line.size > max_size_ratio * body_size) return false;
+    const std::string text = line_text(line);
+    const bool running = keys.contains(placed_key(text, line.y)) ||
+                         (keys.contains(numbered_row_key(line.y)) && count_code_points(text) <= max_running_chars);
+    return running && !classify_heading(line, body_size);
   });
 }
 

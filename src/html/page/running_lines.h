@@ -21,12 +21,14 @@ std::string running_key(std::string_view text);
 
 // The keys (with the height of their baseline) of the text pieces that
 // stand apart from the body at the top or bottom of at least 3 pages and of
-// at least a tenth of them. `pages` holds each page's spans.
+// at least a tenth of them, and of the heights where such rows carry a page
+// number beside their words on at least 3 pages and a quarter of them (a
+// header naming the chapter or entry the page is in). `pages` holds each
+// page's spans.
 std::unordered_set<std::string> running_keys(const std::vector<const std::vector<Span>*>& pages);
 
 // Removes the lines standing apart at the page's top or bottom whose key and
-// height are in `keys`,
-// unless they are set larger than the body (a title page's title) or are
+// height, or whose numbered height, are in `keys`, unless they are set larger than the body (a title page's title) or are
 // headings.
 void remove_running_lines(std::vector<TextLine>& lines, const std::unordered_set<std::string>& keys,
                           float body_size);
