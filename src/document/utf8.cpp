@@ -96,4 +96,16 @@ std::string utf8_with_replacement(std::string_view bytes) {
   return out;
 }
 
+char32_t first_code_point(std::string_view text) {
+  size_t i = 0;
+  return text.empty() ? 0 : next_code_point(text, i);
+}
+
+char32_t last_code_point(std::string_view text) {
+  if (text.empty()) return 0;
+  size_t lead = text.size() - 1;
+  while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
+  return next_code_point(text, lead);
+}
+
 }  // namespace quirelle

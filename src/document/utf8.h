@@ -28,6 +28,10 @@ void append_utf8(std::string& out, char32_t cp);
 // any input always advances and terminates.
 char32_t next_code_point(std::string_view text, std::size_t& i);
 
+// First and last code point; 0 for an empty text.
+char32_t first_code_point(std::string_view text);
+char32_t last_code_point(std::string_view text);
+
 // `bytes` as UTF-8 with each maximal ill-formed subpart replaced by one
 // U+FFFD (the substitution practice recommended by the Unicode Standard).
 std::string utf8_with_replacement(std::string_view bytes);

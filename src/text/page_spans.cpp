@@ -16,6 +16,7 @@
 #include "text/page_fonts.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
+#include "text/unicode.h"
 #include "document/utf8.h"
 #include "text/vertical_spans.h"
 
@@ -80,23 +81,7 @@ void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::v
                      font && font->bold, font && font->italic, font && font->mono});
 }
 
-char32_t first_code_point(std::string_view text) {
-  size_t i = 0;
-  return text.empty() ? 0 : next_code_point(text, i);
-}
 
-char32_t last_code_point(std::string_view text) {
-  size_t start = text.size();
-  while (start > 0 && (uint8_t(text[start - 1]) & 0xC0) == 0x80) --start;
-  return start > 0 ? first_code_point(text.substr(start - 1)) : 0;
-}
-
-// Chinese and Japanese put no spaces between words, and their producers
-// often place characters at uneven distances.
-bool written_without_spaces(char32_t cp) {
-  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
-         (cp >= 0x20000 && cp <= 0x3FFFF);
-}
 
 // A space glyph's width, in text sizes: the font's own width of code 32,
 // or a typical space when the font gives none (two-byte fonts).
@@ -121,6 +106,8 @@ bool join_words(Span& previous, Span& next, float space_em) {
   const float gap = next.x - (previous.x + previous.width);
   if (gap < -max_overlap_em * size) return false;
   if (gap >= word_gap_spaces * space_em * size) {
+    // Producers of Chinese and Japanese often place characters at uneven
+    // distances, and those scripts put no spaces between words.
     if (!written_without_spaces(last_code_point(previous.text)) && !written_without_spaces(first_code_point(next.text)))
       previous.text += ' ';
     return false;

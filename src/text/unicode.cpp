@@ -36,11 +36,24 @@ std::string_view trim_whitespace(std::string_view utf8) {
 
 bool is_whitespace_only(std::string_view utf8) { return trim_whitespace(utf8).empty(); }
 
+bool written_without_spaces(char32_t cp) {
+  return (cp >= 0x2E80 && cp <= 0x9FFF) || (cp >= 0xF900 && cp <= 0xFAFF) || (cp >= 0xFF00 && cp <= 0xFFEF) ||
+         (cp >= 0x20000 && cp <= 0x3FFFF);
+}
+
 size_t count_words(std::string_view utf8) {
-  size_t words = 0;
+  size_t words = 0, unspaced = 0;
   bool in_word = false;
   for (size_t i = 0; i < utf8.size();) {
-    const bool space = is_unicode_whitespace(next_code_point(utf8, i));
+    const char32_t cp = next_code_point(utf8, i);
+    const bool space = is_unicode_whitespace(cp);
+    if (written_without_spaces(cp)) {
+      // A run of such characters is counted apart, two to a word.
+      words += ++unspaced % 2;
+      in_word = false;
+      continue;
+    }
+    unspaced = 0;
     if (!space && !in_word) ++words;
     in_word = !space;
   }

@@ -13,7 +13,10 @@ size_t count_code_points(std::string_view utf8);
 // `utf8` without leading and trailing White_Space characters.
 std::string_view trim_whitespace(std::string_view utf8);
 bool is_whitespace_only(std::string_view utf8);
-// Runs of characters between White_Space characters.
+// Chinese and Japanese characters: written without spaces between words.
+bool written_without_spaces(char32_t cp);
+// Runs of characters between White_Space characters; in scripts written
+// without spaces, every two characters count as a word.
 size_t count_words(std::string_view utf8);
 // Full Unicode lower-case mapping (root locale).
 std::string lower_case(std::string_view utf8);

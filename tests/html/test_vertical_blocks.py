@@ -15,4 +15,4 @@ COLUMNS = ("BT /F1 12 Tf 1 0 0 1 120 700 Tm <0CD40E8A07A0> Tj ET "
 def test_columns_become_lines_of_one_paragraph():
     doc = quirelle.from_bytes(simple_pdf([COLUMNS], fonts=VERTICAL))
     assert doc.extract_text() == "日本語\n語日\n"
-    assert "<p>日本語 語日</p>" in doc.to_html()
+    assert "<p>日本語語日</p>" in doc.to_html()  # Japanese lines join without a space

@@ -131,6 +131,13 @@ void append_line_html(std::string& pending, std::string_view html) {
     return;
   }
   const size_t end = visible_end(pending);
+  // Chinese and Japanese lines join without a space: those scripts put
+  // none between words.
+  if (end > 0 && written_without_spaces(last_code_point(std::string_view(pending).substr(0, end))) &&
+      written_without_spaces(first_visible(html))) {
+    pending += html;
+    return;
+  }
   if (end == 0 || pending[end - 1] != '-') {
     pending += ' ';
     pending += html;

@@ -19,17 +19,6 @@ bool is_alphanumeric(char32_t cp) {
   return type == U_DECIMAL_DIGIT_NUMBER || type == U_LETTER_NUMBER || type == U_OTHER_NUMBER;
 }
 
-char32_t first_code_point(std::string_view text) {
-  size_t i = 0;
-  return text.empty() ? 0 : next_code_point(text, i);
-}
-
-char32_t last_code_point(std::string_view text) {
-  if (text.empty()) return 0;
-  size_t lead = text.size() - 1;
-  while (lead > 0 && (static_cast<unsigned char>(text[lead]) & 0xC0) == 0x80) --lead;
-  return next_code_point(text, lead);
-}
 
 size_t letter_count(std::string_view text) {
   size_t n = 0;

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <string_view>
 
+#include "document/utf8.h"
 #include "text/unicode.h"
 
 namespace quirelle {
@@ -17,10 +18,6 @@ bool is_lower_letter(char32_t cp);
 bool is_upper_letter(char32_t cp);
 // A letter, or a numeric character (general categories Nd, Nl, No).
 bool is_alphanumeric(char32_t cp);
-
-// First and last code point; 0 for an empty text.
-char32_t first_code_point(std::string_view text);
-char32_t last_code_point(std::string_view text);
 
 size_t letter_count(std::string_view text);
 // `text` without leading white space.

@@ -204,12 +204,16 @@ std::optional<DocumentTitle> find_title(std::span<const TextLine> lines, float b
       joined += ' ';
     }
     const std::vector<std::string_view> words = split_words(joined);
-    if (words.size() < min_title_words) continue;
-    if (words.size() > max_plain_title_words) {
+    // Counted as count_words does, so that Chinese and Japanese, written
+    // without spaces, have words too.
+    const size_t word_count = count_words(joined);
+    if (words.empty() || word_count < min_title_words) continue;
+    if (word_count > max_plain_title_words) {
       const size_t lower = size_t(std::count_if(words.begin(), words.end(), [](std::string_view w) {
         return is_lower_letter(first_code_point(w));
       }));
-      if (words.back().back() == '.' || 5 * lower >= 3 * words.size()) continue;
+      if (words.back().back() == '.' || words.back().ends_with("\u3002") || 5 * lower >= 3 * words.size())
+        continue;
     }
     for (std::string_view w : words) {
       if (!title.text.empty()) title.text += ' ';
