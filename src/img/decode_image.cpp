@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -119,18 +120,31 @@ bool boolean_parm(const Document& doc, const Dictionary* parms, std::string_view
 // crafted stream may make jbig2dec hold (symbol dictionaries included).
 constexpr size_t max_jbig2_memory = size_t(128) << 20;
 
+// The 8 grey bytes of each 1-bit byte (1 white, 255), so a row expands a
+// byte at a time.
+struct BitExpansion {
+  std::array<std::array<uint8_t, 8>, 256> bytes;
+  BitExpansion() {
+    for (int b = 0; b < 256; ++b)
+      for (int bit = 0; bit < 8; ++bit) bytes[size_t(b)][size_t(bit)] = (b >> (7 - bit) & 1) ? 255 : 0;
+  }
+};
+
 // 1-bit rows (1 white) as 8-bit grey at the declared size: cut or padded
 // with white where the coded size differs.
 Raster expand_bitmap(std::string_view rows, uint32_t coded_width, Size size) {
+  static const BitExpansion expansion;
   Raster raster{size.width, size.height, 1, std::vector<uint8_t>(size_t(size.width) * size.height, 255)};
   const size_t row_bytes = (size_t(coded_width) + 7) / 8;
   if (row_bytes == 0) return raster;
   const uint32_t rows_present = uint32_t(std::min<size_t>(rows.size() / row_bytes, size.height));
   const uint32_t width = std::min(coded_width, size.width);
+  const uint32_t whole = width / 8;
   for (uint32_t y = 0; y < rows_present; ++y) {
     const auto* src = reinterpret_cast<const uint8_t*>(rows.data()) + size_t(y) * row_bytes;
     uint8_t* dst = raster.pixels.data() + size_t(y) * size.width;
-    for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+    for (uint32_t i = 0; i < whole; ++i) std::memcpy(dst + 8 * size_t(i), expansion.bytes[src[i]].data(), 8);
+    for (uint32_t x = whole * 8; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
   }
   return raster;
 }
@@ -190,9 +204,6 @@ std::optional<Raster> decode_coded_image(const Document& doc, const Stream& imag
   return raster;
 }
 
-namespace {
-}  // namespace
-
 void apply_decode_array(const Document& doc, const Dictionary& image, Raster& raster, bool grey_mask) {
   const Array* decode = as_array(resolved_entry(doc, image, "Decode"));
   const uint32_t channels = raster.channels;
@@ -210,8 +221,15 @@ void apply_decode_array(const Document& doc, const Dictionary& image, Raster& ra
     levels.push_back(decode_levels(lo, hi));
   }
   if (identity) return;
-  for (size_t i = 0; i < raster.pixels.size(); ++i)
-    raster.pixels[i] = levels[i % channels][raster.pixels[i]];
+  uint8_t* p = raster.pixels.data();
+  const size_t n = raster.pixels.size();
+  if (channels == 1) {
+    const auto& grey = levels[0];
+    for (size_t i = 0; i < n; ++i) p[i] = grey[p[i]];
+    return;
+  }
+  for (size_t i = 0; i + channels <= n; i += channels)
+    for (uint32_t c = 0; c < channels; ++c) p[i + c] = levels[c][p[i + c]];
 }
 
 ImageCoding image_coding(const Document& doc, const Dictionary& image) {
