@@ -41,8 +41,15 @@ struct Raster {
   std::vector<uint8_t> pixels;  // width * height * channels bytes
 };
 
-// Image object key (object_key of its id) to its data URI, or to nullopt
-// when it could not be encoded; one per page walk.
-using DecodeCache = std::unordered_map<uint64_t, std::optional<std::string>>;
+// What a page walk keeps of the images it encoded: each image's object key
+// (object_key of its id) to its data URI, or to nullopt when it could not
+// be encoded; and the soft mask decoded last, which the images of a scan's
+// layers often share (only the last, so that a page of many masks holds
+// one at a time).
+struct DecodeCache {
+  std::unordered_map<uint64_t, std::optional<std::string>> uris;
+  uint64_t mask_key = 0;  // 0: no mask kept
+  std::optional<Raster> mask;
+};
 
 }  // namespace quirelle
