@@ -107,6 +107,8 @@ std::optional<Raster> to_raster(const opj_image_t& image) {
   std::vector<ComponentGrid> grids;
   for (uint32_t i = 0; i < (colour ? std::min(n, 4u) : 1u); ++i) grids.emplace_back(image.comps[i], width, height);
   std::vector<std::vector<uint8_t>> rows(grids.size(), std::vector<uint8_t>(width));
+  const bool sycc = image.color_space == OPJ_CLRSPC_SYCC;
+  const bool cmyk = image.color_space == OPJ_CLRSPC_CMYK && n >= 4;
   uint8_t* out = raster.pixels.data();
   for (uint32_t y = 0; y < height; ++y) {
     for (size_t i = 0; i < grids.size(); ++i) grids[i].row(y, rows[i].data());
@@ -115,14 +117,18 @@ std::optional<Raster> to_raster(const opj_image_t& image) {
       out += width;
       continue;
     }
+    if (!sycc && !cmyk) {
+      for (uint32_t x = 0; x < width; ++x) *out++ = rows[0][x], *out++ = rows[1][x], *out++ = rows[2][x];
+      continue;
+    }
     for (uint32_t x = 0; x < width; ++x) {
       float c0 = rows[0][x], c1 = rows[1][x], c2 = rows[2][x];
-      if (image.color_space == OPJ_CLRSPC_SYCC) {
+      if (sycc) {
         const float cb = c1 - 128, cr = c2 - 128;
         c1 = c0 - 0.344136f * cb - 0.714136f * cr;
         c2 = c0 + 1.772f * cb;
         c0 = c0 + 1.402f * cr;
-      } else if (image.color_space == OPJ_CLRSPC_CMYK && n >= 4) {
+      } else {
         const float k = 255 - float(rows[3][x]);
         c0 = (255 - c0) * k / 255, c1 = (255 - c1) * k / 255, c2 = (255 - c2) * k / 255;
       }
