@@ -274,6 +274,11 @@ int colour_components(const Document& doc, const Object* colour_space) {
 std::optional<Raster> decode_image(const Document& doc, ObjectId id) {
   const Stream* image = as_stream(object_by_id(doc, id));
   if (!image) return std::nullopt;
+  return decode_image_stream(doc, *image);
+}
+
+std::optional<Raster> decode_image_stream(const Document& doc, const Stream& stream) {
+  const Stream* image = &stream;
   switch (image_coding(doc, image->dict)) {
     case ImageCoding::ccitt:
     case ImageCoding::jbig2:

@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace quirelle {
+
+struct Stream;
 
 // No image is decoded, resampled or encoded when its declared size exceeds
 // this many pixels (compared with >): a header may claim 60,000 x 60,000
@@ -30,6 +33,9 @@ struct ImagePlacement {
   uint32_t image_number = 0;
   uint16_t image_generation = 0;
   std::array<float, 6> ctm{};
+  // An inline image (image_number 0) under full keys, when the walk was
+  // asked for them.
+  std::shared_ptr<const Stream> inline_image;
 };
 
 // 8-bit samples, rows top first, `channels` interleaved samples per pixel:
