@@ -404,6 +404,29 @@ TEST(CollectImagesTest, modes_and_codings) {
   }
 }
 
+TEST(CollectImagesTest, inline_images_only_when_asked_for_a_raster) {
+  const Page page;
+  const std::string content = "q 50 0 0 40 10 20 cm BI /W 2 /H 1 /CS /G /BPC 8 ID \x10\xf0 EI Q "
+                              "q 5 0 0 5 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID a EI Q";  // the second too small
+  const Operations ops = decode_operations(content);
+  for (bool inline_mode : {false, true}) {
+    DecodeCache cache;
+    std::vector<ImagePlacement> out;
+    collect_images(page.doc, ops, page.xobjects, identity_matrix, out, cache, 0, inline_mode, true);
+    if (inline_mode) {
+      EXPECT_TRUE(out.empty());  // the HTML's images stay as they were
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].top, 60);
+    ASSERT_TRUE(out[0].inline_image);
+    auto raster = decode_image_stream(page.doc, *out[0].inline_image);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->pixels, (std::vector<uint8_t>{0x10, 0xf0}));
+  }
+  EXPECT_TRUE(walk(page, content, false).empty());  // not asked for
+}
+
 // Forms first_form, first_form + 1, ... each drawing the next as Fm1; the
 // last draws the image as Im1 through its own resources.
 void add_form_chain(Document& doc, int length) {
