@@ -8,7 +8,9 @@ file with quirelle.open(pdf).to_html(), its pages spread over its own thread
 pool; PyMuPDF reads each page with page.get_textpage_ocr(full=True, dpi=300)
 and takes its text, the pages spread over as many worker processes as there
 are cores (Tesseract's own threads limited to one each, so that both use the
-same cores). Both figures are wall-clock pages per second over the whole set.
+same cores). Both figures are wall-clock pages per second over the whole set;
+the CPU seconds per page beside them (quirelle's process, the peer's
+workers) hold up better on a machine that other work shares.
 
     .venv/bin/python bench/scan_speed.py --peer-python bench/.venv/bin/python
     .venv/bin/python bench/scan_speed.py --peer-python /path/to/python --docs tex_regalloc,lo_pool_prices --sets g4
@@ -44,10 +46,11 @@ TESSDATA = sys.argv[1]
 
 def read_page(task):
     path, number = task
+    cpu = time.process_time()
     with pymupdf.open(path) as doc:
         page = doc[number]
         textpage = page.get_textpage_ocr(full=True, dpi=300, tessdata=TESSDATA)
-        return len(page.get_text(textpage=textpage).split())
+        return len(page.get_text(textpage=textpage).split()), time.process_time() - cpu
 
 if __name__ == "__main__":
     tasks = []
@@ -57,9 +60,10 @@ if __name__ == "__main__":
     with multiprocessing.Pool(os.cpu_count()) as pool:
         pool.map(read_page, tasks[:1])  # the workers start and load Tesseract before the clock
         start = time.perf_counter()
-        words = sum(pool.map(read_page, tasks, chunksize=1))
+        done = pool.map(read_page, tasks, chunksize=1)
         seconds = time.perf_counter() - start
-    print(json.dumps({"version": pymupdf.__version__, "pages": len(tasks), "seconds": seconds, "words": words}))
+    print(json.dumps({"version": pymupdf.__version__, "pages": len(tasks), "seconds": seconds,
+                      "cpu": sum(c for _, c in done), "words": sum(w for w, _ in done)}))
 '''
 
 
@@ -90,12 +94,12 @@ def measure_quirelle(paths):
 
     quirelle.open(paths[0]).to_html()  # loads the OCR engines before the clock
     pages = words = 0
-    start = time.perf_counter()
+    start, cpu = time.perf_counter(), time.process_time()  # the process's CPU time: every thread's
     for path in paths:
         pdf = quirelle.open(path)
         pages += pdf.page_count()
         words += len(re.sub(r"<[^>]*>", " ", pdf.to_html()).split())
-    return {"pages": pages, "seconds": time.perf_counter() - start, "words": words}
+    return {"pages": pages, "seconds": time.perf_counter() - start, "cpu": time.process_time() - cpu, "words": words}
 
 
 def measure_peer(python, paths):
@@ -116,17 +120,19 @@ def main():
     if a.docs != "all":
         names = [n for n in names if n in a.docs.split(",")]
     sets = a.sets.split(",")
-    print("| set | pages | quirelle pages/s | PyMuPDF + Tesseract pages/s | ratio | words quirelle / PyMuPDF |")
-    print("|---|--:|--:|--:|--:|--:|")
+    print("| set | pages | quirelle pages/s | PyMuPDF + Tesseract pages/s | ratio | CPU s per page quirelle / "
+          "PyMuPDF | ratio | words quirelle / PyMuPDF |")
+    print("|---|--:|--:|--:|--:|--:|--:|--:|")
     with tempfile.TemporaryDirectory() as folder:
         files = make_scans(names, sets, folder)
         for s in sets:
             mine = measure_quirelle(files[s])
             theirs = measure_peer(a.peer_python, files[s])
             mine_pps, their_pps = mine["pages"] / mine["seconds"], theirs["pages"] / theirs["seconds"]
-            print("| {} | {} | {:.2f} | {:.2f} | {:.2f} | {} / {} |".format(
-                s, mine["pages"], mine_pps, their_pps, mine_pps / their_pps, mine["words"], theirs["words"]),
-                flush=True)
+            mine_cpu, their_cpu = mine["cpu"] / mine["pages"], theirs["cpu"] / theirs["pages"]
+            print("| {} | {} | {:.2f} | {:.2f} | {:.2f} | {:.2f} / {:.2f} | {:.2f} | {} / {} |".format(
+                s, mine["pages"], mine_pps, their_pps, mine_pps / their_pps, mine_cpu, their_cpu,
+                their_cpu / mine_cpu, mine["words"], theirs["words"]), flush=True)
     print("\n{} CPUs; PyMuPDF {}; documents: {}".format(os.cpu_count(), theirs.get("version"), ", ".join(names)))
 
 
