@@ -6,6 +6,7 @@
 #include "document/saved_states.h"
 #include "img/decode_image.h"
 #include "img/encode_image.h"
+#include "img/image_report.h"
 
 namespace quirelle {
 namespace {
@@ -15,6 +16,7 @@ struct ImageWalk {
   std::vector<ImagePlacement>& out;
   DecodeCache& cache;
   bool inline_mode;
+  bool inline_images;
   FormVisits forms;
   size_t image_bytes = 0;
 };
@@ -34,13 +36,25 @@ void place_image(ImageWalk& walk, ObjectId id, const Matrix& ctm) {
   if (walk.out.size() >= max_page_images) return;
   if (!walk.inline_mode) {
     if (image_is_renderable(walk.doc, id))
-      walk.out.push_back({std::string(), y1, y0, x0, x1, id.number, id.generation, ctm});
+      walk.out.push_back({std::string(), y1, y0, x0, x1, id.number, id.generation, ctm, nullptr});
     return;
   }
   auto uri = encode_image(walk.cache, walk.doc, id);
   if (!uri || uri->size() > max_page_image_bytes - walk.image_bytes) return;
   walk.image_bytes += uri->size();
-  walk.out.push_back({std::move(*uri), y1, y0, x0, x1, id.number, id.generation, ctm});
+  walk.out.push_back({std::move(*uri), y1, y0, x0, x1, id.number, id.generation, ctm, nullptr});
+}
+
+// An inline image, placed with its parameters and data for a page raster.
+void place_inline_image(ImageWalk& walk, std::span<const Object> operands, const Matrix& ctm) {
+  const auto [x0, y0, x1, y1] = unit_square_box(ctm);
+  if (!(x1 - x0 >= min_image_extent_pt) || !(y1 - y0 >= min_image_extent_pt)) return;
+  if (walk.out.size() >= max_page_images || operands.size() < 2) return;
+  const Dictionary* params = as_dict(&operands[0]);
+  auto data = as_string(&operands[1]);
+  if (!params || !data) return;
+  auto image = std::make_shared<const Stream>(Stream{with_full_keys(*params), Bytes(std::string(*data))});
+  walk.out.push_back({std::string(), y1, y0, x0, x1, 0, 0, ctm, std::move(image)});
 }
 
 void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& xobjects, Matrix ctm,
@@ -83,6 +97,8 @@ void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& x
       ctm = concat_matrix(m, ctm);
     } else if (name == "Do") {
       draw_xobject(walk, ops.operands_of(op), xobjects, ctm, depth);
+    } else if (name == "BI" && walk.inline_images && !walk.inline_mode) {
+      place_inline_image(walk, ops.operands_of(op), ctm);
     }
   }
 }
@@ -91,8 +107,8 @@ void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& x
 
 void collect_images(const Document& doc, const Operations& ops, const XObjectMap& xobjects,
                     const Matrix& ctm, std::vector<ImagePlacement>& out, DecodeCache& cache, int depth,
-                    bool inline_mode) {
-  ImageWalk walk{doc, out, cache, inline_mode, {}, 0};
+                    bool inline_mode, bool inline_images) {
+  ImageWalk walk{doc, out, cache, inline_mode, inline_images, {}, 0};
   for (const ImagePlacement& p : out) walk.image_bytes += p.data.size();
   walk_operations(walk, ops, xobjects, ctm, depth);
 }

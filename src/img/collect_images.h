@@ -24,9 +24,11 @@ inline constexpr size_t max_page_image_bytes = size_t(256) << 20;  // data URI b
 // `xobjects`, starting from `ctm`; Form XObjects are walked down to
 // max_form_depth (compared with >; the page is depth 0). With `inline_mode`
 // each placement carries its data URI through `cache`; without it no pixel
-// is decoded and a placement's data is empty.
+// is decoded and a placement's data is empty. With `inline_images` (and
+// without `inline_mode`) inline images are placed too, carrying their
+// parameters and data, for a page raster.
 void collect_images(const Document& doc, const Operations& ops, const XObjectMap& xobjects,
                     const Matrix& ctm, std::vector<ImagePlacement>& out, DecodeCache& cache, int depth,
-                    bool inline_mode);
+                    bool inline_mode, bool inline_images = false);
 
 }  // namespace quirelle

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -67,6 +68,28 @@ std::array<uint8_t, 256> decode_levels(float min, float max) {
   return levels;
 }
 
+// The level table of each of `channels` components under the image's Decode
+// array, as apply_decode_array describes; none when it has no effect.
+std::optional<std::vector<std::array<uint8_t, 256>>> decode_tables(const Document& doc, const Dictionary& image,
+                                                                  uint32_t channels, bool grey_mask) {
+  const Array* decode = as_array(resolved_entry(doc, image, "Decode"));
+  if (!decode || channels == 0 || decode->items.size() < 2 * size_t(channels)) return std::nullopt;
+  if (!grey_mask && colour_components(doc, resolved_entry(doc, image, "ColorSpace")) != int(channels))
+    return std::nullopt;
+  std::vector<std::array<uint8_t, 256>> levels;
+  bool identity = true;
+  for (uint32_t c = 0; c < channels; ++c) {
+    const Object* min = resolve_object(doc, &decode->items[2 * c]);
+    const Object* max = resolve_object(doc, &decode->items[2 * c + 1]);
+    if (!is_number(min) || !is_number(max)) return std::nullopt;
+    const float lo = number_of(min), hi = number_of(max);
+    if (!std::isfinite(lo) || !std::isfinite(hi)) return std::nullopt;
+    identity = identity && lo == 0 && hi == 1;
+    levels.push_back(decode_levels(lo, hi));
+  }
+  if (identity) return std::nullopt;
+  return levels;
+}
 
 // The bytes the filter at `index` reads: as stored when it is the first,
 // otherwise the data after the filters before it, run through the general
@@ -119,18 +142,25 @@ bool boolean_parm(const Document& doc, const Dictionary* parms, std::string_view
 // crafted stream may make jbig2dec hold (symbol dictionaries included).
 constexpr size_t max_jbig2_memory = size_t(128) << 20;
 
-// 1-bit rows (1 white) as 8-bit grey at the declared size: cut or padded
-// with white where the coded size differs.
-Raster expand_bitmap(std::string_view rows, uint32_t coded_width, Size size) {
-  Raster raster{size.width, size.height, 1, std::vector<uint8_t>(size_t(size.width) * size.height, 255)};
+// 1-bit rows (1 white) as 8-bit grey at the declared size, a 0 bit as
+// `black` and a 1 bit as `white` (their levels under the Decode array):
+// cut or padded with white where the coded size differs.
+Raster expand_bitmap(std::string_view rows, uint32_t coded_width, Size size, uint8_t black, uint8_t white) {
+  Raster raster{size.width, size.height, 1, std::vector<uint8_t>(size_t(size.width) * size.height, white)};
   const size_t row_bytes = (size_t(coded_width) + 7) / 8;
   if (row_bytes == 0) return raster;
+  // The 8 grey bytes of each byte of bits, so a row expands a byte at a time.
+  std::array<std::array<uint8_t, 8>, 256> expansion;
+  for (int b = 0; b < 256; ++b)
+    for (int bit = 0; bit < 8; ++bit) expansion[size_t(b)][size_t(bit)] = (b >> (7 - bit) & 1) ? white : black;
   const uint32_t rows_present = uint32_t(std::min<size_t>(rows.size() / row_bytes, size.height));
   const uint32_t width = std::min(coded_width, size.width);
+  const uint32_t whole = width / 8;
   for (uint32_t y = 0; y < rows_present; ++y) {
     const auto* src = reinterpret_cast<const uint8_t*>(rows.data()) + size_t(y) * row_bytes;
     uint8_t* dst = raster.pixels.data() + size_t(y) * size.width;
-    for (uint32_t x = 0; x < width; ++x) dst[x] = (src[x >> 3] >> (7 - (x & 7)) & 1) ? 255 : 0;
+    for (uint32_t i = 0; i < whole; ++i) std::memcpy(dst + 8 * size_t(i), expansion[src[i]].data(), 8);
+    for (uint32_t x = whole * 8; x < width; ++x) dst[x] = expansion[src[x >> 3]][x & 7];
   }
   return raster;
 }
@@ -159,7 +189,8 @@ std::optional<Raster> decode_coded_image(const Document& doc, const Stream& imag
   if (!size) return std::nullopt;
   const Dictionary* parms = filter_parms(doc, image.dict, index);
   const bool mask = boolean_parm(doc, &image.dict, "ImageMask", false) || boolean_parm(doc, &image.dict, "IM", false);
-  std::optional<Raster> raster;
+  const auto levels = decode_tables(doc, image.dict, 1, mask);
+  const uint8_t black = levels ? (*levels)[0][0] : 0, white = levels ? (*levels)[0][255] : 255;
   if (coding == ImageCoding::ccitt) {
     CcittParams p;
     p.k = integer_parm(doc, parms, "K", 0);
@@ -173,7 +204,7 @@ std::optional<Raster> decode_coded_image(const Document& doc, const Stream& imag
     p.end_of_block = boolean_parm(doc, parms, "EndOfBlock", true);
     const std::string rows_data = decode_ccitt(*data, p, max_decoded_stream_bytes);
     if (rows_data.empty()) return std::nullopt;
-    raster = expand_bitmap(rows_data, p.columns, *size);
+    return expand_bitmap(rows_data, p.columns, *size, black, white);
   } else {
     std::string globals;
     if (parms) {
@@ -184,34 +215,23 @@ std::optional<Raster> decode_coded_image(const Document& doc, const Stream& imag
     }
     auto bitmap = decode_jbig2(*data, globals, max_jbig2_memory);
     if (!bitmap) return std::nullopt;
-    raster = expand_bitmap(bitmap->rows, bitmap->width, *size);
+    return expand_bitmap(bitmap->rows, bitmap->width, *size, black, white);
   }
-  apply_decode_array(doc, image.dict, *raster, mask);
-  return raster;
 }
 
-namespace {
-}  // namespace
-
 void apply_decode_array(const Document& doc, const Dictionary& image, Raster& raster, bool grey_mask) {
-  const Array* decode = as_array(resolved_entry(doc, image, "Decode"));
   const uint32_t channels = raster.channels;
-  if (!decode || channels == 0 || decode->items.size() < 2 * size_t(channels)) return;
-  if (!grey_mask && colour_components(doc, resolved_entry(doc, image, "ColorSpace")) != int(channels)) return;
-  std::vector<std::array<uint8_t, 256>> levels;
-  bool identity = true;
-  for (uint32_t c = 0; c < channels; ++c) {
-    const Object* min = resolve_object(doc, &decode->items[2 * c]);
-    const Object* max = resolve_object(doc, &decode->items[2 * c + 1]);
-    if (!is_number(min) || !is_number(max)) return;
-    const float lo = number_of(min), hi = number_of(max);
-    if (!std::isfinite(lo) || !std::isfinite(hi)) return;
-    identity = identity && lo == 0 && hi == 1;
-    levels.push_back(decode_levels(lo, hi));
+  const auto levels = decode_tables(doc, image, channels, grey_mask);
+  if (!levels) return;
+  uint8_t* p = raster.pixels.data();
+  const size_t n = raster.pixels.size();
+  if (channels == 1) {
+    const auto& grey = (*levels)[0];
+    for (size_t i = 0; i < n; ++i) p[i] = grey[p[i]];
+    return;
   }
-  if (identity) return;
-  for (size_t i = 0; i < raster.pixels.size(); ++i)
-    raster.pixels[i] = levels[i % channels][raster.pixels[i]];
+  for (size_t i = 0; i + channels <= n; i += channels)
+    for (uint32_t c = 0; c < channels; ++c) p[i + c] = (*levels)[c][p[i + c]];
 }
 
 ImageCoding image_coding(const Document& doc, const Dictionary& image) {
@@ -254,6 +274,11 @@ int colour_components(const Document& doc, const Object* colour_space) {
 std::optional<Raster> decode_image(const Document& doc, ObjectId id) {
   const Stream* image = as_stream(object_by_id(doc, id));
   if (!image) return std::nullopt;
+  return decode_image_stream(doc, *image);
+}
+
+std::optional<Raster> decode_image_stream(const Document& doc, const Stream& stream) {
+  const Stream* image = &stream;
   switch (image_coding(doc, image->dict)) {
     case ImageCoding::ccitt:
     case ImageCoding::jbig2:

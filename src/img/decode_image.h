@@ -35,6 +35,9 @@ int colour_components(const Document& doc, const Object* colour_space);
 // are white). None for anything else (1-, 2-, 4- or 16-bit raw samples,
 // CMYK or indexed samples, too few bytes, more than max_image_pixels).
 std::optional<Raster> decode_image(const Document& doc, ObjectId image);
+// The same for an image stream held outside the document (an inline image
+// under full keys).
+std::optional<Raster> decode_image_stream(const Document& doc, const Stream& image);
 
 // The pixels of a CCITT, JBIG2 or JPX coded image (`coding` is the
 // image's), as decode_image gives them; none for other codings or damage.

@@ -62,12 +62,26 @@ std::optional<Raster> decode_mask(const Document& doc, const Stream& mask) {
   return grey;
 }
 
-std::optional<std::string> encode_with_mask(const Document& doc, ObjectId id, const Stream& mask) {
+// The soft mask at the image's size; a mask decoded for the image before
+// is taken from the cache, where this one is left for the next.
+std::optional<Raster> mask_alpha(DecodeCache& cache, const Document& doc, const Object* mask_entry,
+                                 const Stream& mask, uint32_t width, uint32_t height) {
+  const uint64_t key = mask_entry->is(ObjectKind::Reference) ? object_key(std::get<ObjectId>(mask_entry->value)) : 0;
+  if (key == 0 || key != cache.mask_key) {
+    cache.mask.reset();  // freed before the next one is decoded
+    cache.mask = decode_mask(doc, mask);
+    cache.mask_key = key;
+  }
+  const std::optional<Raster>& alpha = cache.mask;
+  if (!alpha || (alpha->width == width && alpha->height == height)) return alpha;
+  return resize_grey(*alpha, width, height);
+}
+
+std::optional<std::string> encode_with_mask(DecodeCache& cache, const Document& doc, ObjectId id,
+                                            const Object* mask_entry, const Stream& mask) {
   const auto base = decode_image(doc, id);
   if (!base) return std::nullopt;
-  auto alpha = decode_mask(doc, mask);
-  if (alpha && (alpha->width != base->width || alpha->height != base->height))
-    alpha = resize_grey(*alpha, base->width, base->height);
+  const auto alpha = mask_alpha(cache, doc, mask_entry, mask, base->width, base->height);
   const size_t n = size_t(base->width) * base->height;
   Raster rgba{base->width, base->height, 4, std::vector<uint8_t>(n * 4)};
   const uint8_t* src = base->pixels.data();
@@ -87,11 +101,12 @@ std::optional<std::string> encode_with_mask(const Document& doc, ObjectId id, co
   return data_uri(png_uri_prefix, *png);
 }
 
-std::optional<std::string> compute_uri(const Document& doc, ObjectId id) {
+std::optional<std::string> compute_uri(DecodeCache& cache, const Document& doc, ObjectId id) {
   const Stream* image = as_stream(object_by_id(doc, id));
   if (!image) return std::nullopt;
-  if (const Stream* mask = as_stream(resolved_entry(doc, image->dict, "SMask")))
-    return encode_with_mask(doc, id, *mask);
+  if (const Object* mask_entry = image->dict.find("SMask"))
+    if (const Stream* mask = as_stream(resolve_object(doc, mask_entry)))
+      return encode_with_mask(cache, doc, id, mask_entry, *mask);
   switch (image_coding(doc, image->dict)) {
     case ImageCoding::jpeg: {
       // Wrapped as stored: never decoded, never re-encoded.
@@ -116,14 +131,14 @@ std::optional<std::string> compute_uri(const Document& doc, ObjectId id) {
 
 std::optional<std::string> encode_image(DecodeCache& cache, const Document& doc, ObjectId image) {
   const uint64_t key = object_key(image);
-  if (auto hit = cache.find(key); hit != cache.end()) return hit->second;
+  if (auto hit = cache.uris.find(key); hit != cache.uris.end()) return hit->second;
   std::optional<std::string> uri;
   try {
-    uri = compute_uri(doc, image);
+    uri = compute_uri(cache, doc, image);
   } catch (const std::bad_alloc&) {
     uri.reset();  // an image too large for memory is dropped like a corrupt one
   }
-  cache.emplace(key, uri);
+  cache.uris.emplace(key, uri);
   return uri;
 }
 

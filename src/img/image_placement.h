@@ -4,12 +4,15 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 namespace quirelle {
+
+struct Stream;
 
 // No image is decoded, resampled or encoded when its declared size exceeds
 // this many pixels (compared with >): a header may claim 60,000 x 60,000
@@ -30,6 +33,9 @@ struct ImagePlacement {
   uint32_t image_number = 0;
   uint16_t image_generation = 0;
   std::array<float, 6> ctm{};
+  // An inline image (image_number 0) under full keys, when the walk was
+  // asked for them.
+  std::shared_ptr<const Stream> inline_image;
 };
 
 // 8-bit samples, rows top first, `channels` interleaved samples per pixel:
@@ -41,8 +47,15 @@ struct Raster {
   std::vector<uint8_t> pixels;  // width * height * channels bytes
 };
 
-// Image object key (object_key of its id) to its data URI, or to nullopt
-// when it could not be encoded; one per page walk.
-using DecodeCache = std::unordered_map<uint64_t, std::optional<std::string>>;
+// What a page walk keeps of the images it encoded: each image's object key
+// (object_key of its id) to its data URI, or to nullopt when it could not
+// be encoded; and the soft mask decoded last, which the images of a scan's
+// layers often share (only the last, so that a page of many masks holds
+// one at a time).
+struct DecodeCache {
+  std::unordered_map<uint64_t, std::optional<std::string>> uris;
+  uint64_t mask_key = 0;  // 0: no mask kept
+  std::optional<Raster> mask;
+};
 
 }  // namespace quirelle

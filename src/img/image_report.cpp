@@ -38,13 +38,6 @@ std::string_view expanded(std::string_view name, const std::pair<std::string_vie
   return name;
 }
 
-// An inline image's parameters under the keys an image XObject uses.
-Dictionary with_full_keys(const Dictionary& params) {
-  Dictionary dict;
-  for (const auto& [key, value] : params.entries) dict.entries.emplace_back(expanded(key, inline_keys), value);
-  finish_parsed_dictionary(dict);
-  return dict;
-}
 
 // No real image chains more filters; a longer Filter array is not a real
 // file's, and the rest of it is left out.
@@ -340,6 +333,13 @@ void walk_annotations(ReportWalk& walk, const Dictionary& page) {
 }
 
 }  // namespace
+
+Dictionary with_full_keys(const Dictionary& params) {
+  Dictionary dict;
+  for (const auto& [key, value] : params.entries) dict.entries.emplace_back(expanded(key, inline_keys), value);
+  finish_parsed_dictionary(dict);
+  return dict;
+}
 
 std::string image_format(const std::vector<std::string>& filters) {
   static constexpr std::pair<std::string_view, const char*> by_precedence[] = {

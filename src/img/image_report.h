@@ -43,6 +43,10 @@ struct ImageReportEntry {
 // at most max_report_entries entries.
 std::vector<ImageReportEntry> extract_images(const Document& doc);
 
+// An inline image's parameters (BI ... ID) under the keys an image XObject
+// uses: W as Width, CS as ColorSpace, ...
+Dictionary with_full_keys(const Dictionary& params);
+
 // The format the image filters imply, by precedence (DCT, JPX, CCITT, JBIG2).
 std::string image_format(const std::vector<std::string>& filters);
 

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include <openjpeg.h>
 
@@ -49,17 +50,47 @@ OPJ_CODEC_FORMAT format_of(std::string_view data) {
   return data.size() >= 8 && std::memcmp(data.data(), jp2_signature, 8) == 0 ? OPJ_CODEC_JP2 : OPJ_CODEC_J2K;
 }
 
-// One component's sample at pixel (x, y) of the full image, scaled to 8
-// bits; subsampled components are stretched.
-uint8_t sample(const opj_image_comp_t& c, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
-  const uint32_t cx = std::min<uint64_t>(uint64_t(x) * c.w / width, c.w - 1);
-  const uint32_t cy = std::min<uint64_t>(uint64_t(y) * c.h / height, c.h - 1);
-  int64_t v = c.data[size_t(cy) * c.w + cx];
-  if (c.sgnd) v += int64_t(1) << (c.prec - 1);
-  const int64_t top = (int64_t(1) << c.prec) - 1;
-  v = std::clamp<int64_t>(v, 0, top);
-  return uint8_t((v * 255 + top / 2) / top);
-}
+// One component's samples scaled to 8 bits: a lookup table over the
+// component's range for precisions up to 16 bits, arithmetic otherwise.
+class ComponentScale {
+ public:
+  explicit ComponentScale(const opj_image_comp_t& c)
+      : offset_(c.sgnd ? int64_t(1) << (c.prec - 1) : 0), top_((int64_t(1) << c.prec) - 1) {
+    if (c.prec <= 16) {
+      table_.resize(size_t(top_) + 1);
+      for (int64_t v = 0; v <= top_; ++v) table_[size_t(v)] = uint8_t((v * 255 + top_ / 2) / top_);
+    }
+  }
+  uint8_t operator()(int32_t raw) const {
+    const int64_t v = std::clamp<int64_t>(int64_t(raw) + offset_, 0, top_);
+    return table_.empty() ? uint8_t((v * 255 + top_ / 2) / top_) : table_[size_t(v)];
+  }
+
+ private:
+  int64_t offset_;
+  int64_t top_;
+  std::vector<uint8_t> table_;
+};
+
+// One component laid over the full image: for each output column and row,
+// the component's sample index; subsampled components are stretched.
+struct ComponentGrid {
+  const opj_image_comp_t* comp;
+  ComponentScale scale;
+  std::vector<uint32_t> columns;
+  std::vector<uint32_t> rows;
+  ComponentGrid(const opj_image_comp_t& c, uint32_t width, uint32_t height) : comp(&c), scale(c) {
+    columns.resize(width);
+    rows.resize(height);
+    for (uint32_t x = 0; x < width; ++x) columns[x] = uint32_t(std::min<uint64_t>(uint64_t(x) * c.w / width, c.w - 1));
+    for (uint32_t y = 0; y < height; ++y) rows[y] = uint32_t(std::min<uint64_t>(uint64_t(y) * c.h / height, c.h - 1));
+  }
+  // The 8-bit samples of output row y, one per output column.
+  void row(uint32_t y, uint8_t* out) const {
+    const OPJ_INT32* src = comp->data + size_t(rows[y]) * comp->w;
+    for (size_t x = 0; x < columns.size(); ++x) out[x] = scale(src[columns[x]]);
+  }
+};
 
 uint8_t clamp_byte(float v) { return uint8_t(std::clamp(v + 0.5f, 0.0f, 255.0f)); }
 
@@ -73,23 +104,32 @@ std::optional<Raster> to_raster(const opj_image_t& image) {
   const bool colour = n >= 3;
   Raster raster{width, height, colour ? 3u : 1u, {}};
   raster.pixels.resize(size_t(width) * height * raster.channels);
+  std::vector<ComponentGrid> grids;
+  for (uint32_t i = 0; i < (colour ? std::min(n, 4u) : 1u); ++i) grids.emplace_back(image.comps[i], width, height);
+  std::vector<std::vector<uint8_t>> rows(grids.size(), std::vector<uint8_t>(width));
+  const bool sycc = image.color_space == OPJ_CLRSPC_SYCC;
+  const bool cmyk = image.color_space == OPJ_CLRSPC_CMYK && n >= 4;
   uint8_t* out = raster.pixels.data();
   for (uint32_t y = 0; y < height; ++y) {
+    for (size_t i = 0; i < grids.size(); ++i) grids[i].row(y, rows[i].data());
+    if (!colour) {
+      std::memcpy(out, rows[0].data(), width);
+      out += width;
+      continue;
+    }
+    if (!sycc && !cmyk) {
+      for (uint32_t x = 0; x < width; ++x) *out++ = rows[0][x], *out++ = rows[1][x], *out++ = rows[2][x];
+      continue;
+    }
     for (uint32_t x = 0; x < width; ++x) {
-      if (!colour) {
-        *out++ = sample(image.comps[0], x, y, width, height);
-        continue;
-      }
-      float c0 = sample(image.comps[0], x, y, width, height);
-      float c1 = sample(image.comps[1], x, y, width, height);
-      float c2 = sample(image.comps[2], x, y, width, height);
-      if (image.color_space == OPJ_CLRSPC_SYCC) {
+      float c0 = rows[0][x], c1 = rows[1][x], c2 = rows[2][x];
+      if (sycc) {
         const float cb = c1 - 128, cr = c2 - 128;
         c1 = c0 - 0.344136f * cb - 0.714136f * cr;
         c2 = c0 + 1.772f * cb;
         c0 = c0 + 1.402f * cr;
-      } else if (image.color_space == OPJ_CLRSPC_CMYK && n >= 4) {
-        const float k = 255 - float(sample(image.comps[3], x, y, width, height));
+      } else {
+        const float k = 255 - float(rows[3][x]);
         c0 = (255 - c0) * k / 255, c1 = (255 - c1) * k / 255, c2 = (255 - c2) * k / 255;
       }
       *out++ = clamp_byte(c0), *out++ = clamp_byte(c1), *out++ = clamp_byte(c2);

@@ -66,8 +66,9 @@ std::optional<Raster> page_image_raster(const Document& doc, const std::vector<I
     Raster page{uint32_t(w), uint32_t(h), 1, std::vector<uint8_t>(size_t(w) * size_t(h), 255)};
     bool drawn = false;
     for (const ImagePlacement& placed : images) {
-      if (placed.image_number == 0) continue;
-      auto pixels = decode_image(doc, ObjectId{placed.image_number, placed.image_generation});
+      if (placed.image_number == 0 && !placed.inline_image) continue;
+      auto pixels = placed.inline_image ? decode_image_stream(doc, *placed.inline_image)
+                                        : decode_image(doc, ObjectId{placed.image_number, placed.image_generation});
       if (!pixels || pixels->width == 0 || pixels->height == 0) continue;
       draw_image(page, to_grey(std::move(*pixels)), placed.ctm, area, scale);
       drawn = true;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 #include <vector>
 
 namespace quirelle {
@@ -38,6 +39,32 @@ std::vector<Taps> triangle_taps(uint32_t source, uint32_t target) {
 
 uint8_t to_byte(float v) { return uint8_t(std::clamp(std::lround(v), 0L, 255L)); }
 
+// One row filtered across: out[x] is the weighted sum of src under columns[x].
+template <typename Sample, typename Out>
+void filter_row(const Sample* src, const std::vector<Taps>& columns, Out* out) {
+  for (size_t x = 0; x < columns.size(); ++x) {
+    const Taps& t = columns[x];
+    float v = 0;
+    for (size_t k = 0; k < t.weights.size(); ++k) v += t.weights[k] * float(src[t.first + k]);
+    if constexpr (std::is_same_v<Out, uint8_t>)
+      out[x] = to_byte(v);
+    else
+      out[x] = v;
+  }
+}
+
+// One output row filtered down: the weighted sum of whole source rows
+// under `t`, each `width` samples apart, a loop the compiler vectorises.
+template <typename Sample>
+void filter_column(const Sample* src, uint32_t width, const Taps& t, std::vector<float>& row) {
+  std::fill(row.begin(), row.end(), 0.0f);
+  for (size_t k = 0; k < t.weights.size(); ++k) {
+    const float w = t.weights[k];
+    const Sample* line = src + size_t(t.first + k) * width;
+    for (uint32_t x = 0; x < width; ++x) row[x] += w * float(line[x]);
+  }
+}
+
 }  // namespace
 
 std::optional<Raster> resize_grey(const Raster& grey, uint32_t width, uint32_t height) {
@@ -45,31 +72,28 @@ std::optional<Raster> resize_grey(const Raster& grey, uint32_t width, uint32_t h
     return std::nullopt;
   if (grey.pixels.size() != size_t(grey.width) * grey.height) return std::nullopt;
   if (uint64_t(width) * height > max_image_pixels) return std::nullopt;
-  if (uint64_t(width) * grey.height > max_image_pixels) return std::nullopt;  // the intermediate
+  const bool rows_first = height < grey.height;
+  if (!rows_first && uint64_t(width) * grey.height > max_image_pixels) return std::nullopt;  // the intermediate
   const auto columns = triangle_taps(grey.width, width);
   const auto rows = triangle_taps(grey.height, height);
+  Raster out{width, height, 1, std::vector<uint8_t>(size_t(width) * height)};
+  if (rows_first) {
+    // Shrinking in height: the vectorised vertical pass first leaves the
+    // scalar horizontal pass only the output rows.
+    std::vector<float> row(grey.width);
+    for (uint32_t y = 0; y < height; ++y) {
+      filter_column(grey.pixels.data(), grey.width, rows[y], row);
+      filter_row(row.data(), columns, out.pixels.data() + size_t(y) * width);
+    }
+    return out;
+  }
   // Horizontal pass into floats, then vertical pass into bytes.
   std::vector<float> wide(size_t(width) * grey.height);
-  for (uint32_t y = 0; y < grey.height; ++y) {
-    const uint8_t* src = grey.pixels.data() + size_t(y) * grey.width;
-    float* dst = wide.data() + size_t(y) * width;
-    for (uint32_t x = 0; x < width; ++x) {
-      const Taps& t = columns[x];
-      float v = 0;
-      for (size_t k = 0; k < t.weights.size(); ++k) v += t.weights[k] * src[t.first + k];
-      dst[x] = v;
-    }
-  }
-  Raster out{width, height, 1, std::vector<uint8_t>(size_t(width) * height)};
+  for (uint32_t y = 0; y < grey.height; ++y)
+    filter_row(grey.pixels.data() + size_t(y) * grey.width, columns, wide.data() + size_t(y) * width);
   std::vector<float> row(width);
   for (uint32_t y = 0; y < height; ++y) {
-    const Taps& t = rows[y];
-    std::fill(row.begin(), row.end(), 0.0f);
-    for (size_t k = 0; k < t.weights.size(); ++k) {
-      const float w = t.weights[k];
-      const float* src = wide.data() + size_t(t.first + k) * width;
-      for (uint32_t x = 0; x < width; ++x) row[x] += w * src[x];
-    }
+    filter_column(wide.data(), width, rows[y], row);
     uint8_t* dst = out.pixels.data() + size_t(y) * width;
     for (uint32_t x = 0; x < width; ++x) dst[x] = to_byte(row[x]);
   }

@@ -205,7 +205,7 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   std::vector<ImagePlacement> images;
   DecodeCache unused;
-  collect_images(doc, ops, xobjects, identity_matrix, images, unused, 0, false);
+  collect_images(doc, ops, xobjects, identity_matrix, images, unused, 0, false, true);
   if (images.empty()) return;
   const PageBox box = media_box(doc, page);
   const PageArea area{box.x0, box.y0, box.x1, box.y1};

@@ -69,6 +69,19 @@ TEST(PngEncodeTest, output_decodes_to_the_same_pixels) {
   }
 }
 
+TEST(PngEncodeTest, black_and_white_grey_is_written_one_bit_deep) {
+  // 13 columns: a row ends inside a byte, whose spare bits must not leak.
+  for (uint8_t grey_level : {uint8_t(255), uint8_t(128)}) {
+    Raster raster{13, 3, 1, {}};
+    for (size_t i = 0; i < 13 * 3; ++i) raster.pixels.push_back(i % 3 == 0 ? 0 : (i % 5 == 0 ? grey_level : 255));
+    auto png = encode_png(raster);
+    ASSERT_TRUE(png);
+    const int bit_depth = uint8_t((*png)[24]);  // in IHDR, after width and height
+    EXPECT_EQ(bit_depth, grey_level == 255 ? 1 : 8);
+    EXPECT_EQ(read_png(*png, 1).pixels, raster.pixels) << int(grey_level);
+  }
+}
+
 TEST(PngEncodeTest, inconsistent_rasters_give_none) {
   EXPECT_FALSE(encode_png(Raster{0, 1, 1, {}}));
   EXPECT_FALSE(encode_png(Raster{2, 2, 2, std::vector<uint8_t>(8)}));  // two channels

@@ -232,6 +232,13 @@ TEST(EncodeImageTest, soft_masks_give_alpha) {
       {"short inverted mask, opaque past its data",
        raw_image(4, 4, "DeviceGray", std::string("\x00\xff", 2), {{"Decode", array({make_integer(1), make_integer(0)})}}),
        {255, 0, 255, 255}},
+      {"double resolution, left clear, right opaque",
+       raw_image(8, 8, "DeviceGray", [] {
+         std::string rows;
+         for (int y = 0; y < 8; ++y) rows += std::string(4, '\x00') + std::string(4, '\xff');
+         return rows;
+       }()),
+       {0, 32, 223, 255}},
       {"jpeg mask", jpeg_image(make_grey_jpeg(4, 4, 200)), {200, 200, 200, 200}},
       {"inverted jpeg mask", jpeg_image(make_grey_jpeg(4, 4, 200), {{"Decode", array({make_integer(1), make_integer(0)})}}),
        {55, 55, 55, 55}},
@@ -258,6 +265,32 @@ TEST(EncodeImageTest, soft_masks_give_alpha) {
   }
 }
 
+TEST(EncodeImageTest, images_sharing_a_soft_mask_decode_it_once) {
+  constexpr uint32_t other_image = 32, other_mask = 33;
+  Document doc;
+  put(doc, image_object, jpeg_image(make_grey_jpeg(4, 4, 60), {{"SMask", ref(mask_object)}}));
+  put(doc, mask_object, raw_image(4, 4, "DeviceGray", std::string(16, '\xff')));
+  put(doc, other_image, jpeg_image(make_grey_jpeg(4, 4, 60), {{"SMask", ref(other_mask)}}));
+  put(doc, other_mask, raw_image(4, 4, "DeviceGray", std::string(16, '\x80')));
+  DecodeCache cache;
+  // A planted clear mask under the mask's key shows the encoder takes the
+  // kept mask (at its own size, resized) rather than decoding it again.
+  cache.mask_key = object_key(ObjectId{mask_object, 0});
+  cache.mask = Raster{2, 1, 1, {0, 0}};
+  auto uri = encode_image(cache, doc, ObjectId{image_object, 0});
+  ASSERT_TRUE(uri);
+  Raster back = read_png_uri(*uri);
+  for (size_t i = 0; i < 16; ++i) EXPECT_EQ(back.pixels[i * 4 + 3], 0) << i;
+  // Another mask takes the place of the kept one.
+  uri = encode_image(cache, doc, ObjectId{other_image, 0});
+  ASSERT_TRUE(uri);
+  back = read_png_uri(*uri);
+  EXPECT_EQ(back.pixels[3], 0x80);
+  EXPECT_EQ(cache.mask_key, object_key(ObjectId{other_mask, 0}));
+  ASSERT_TRUE(cache.mask);
+  EXPECT_EQ(cache.mask->width, 4u);
+}
+
 TEST(EncodeImageTest, failures_give_none_and_are_cached) {
   Document doc;
   put(doc, image_object,
@@ -265,10 +298,10 @@ TEST(EncodeImageTest, failures_give_none_and_are_cached) {
   put(doc, mask_object, raw_image(4, 4, "DeviceGray", std::string(16, 'x')));
   DecodeCache cache;
   EXPECT_FALSE(encode_image(cache, doc, ObjectId{image_object, 0}));
-  ASSERT_EQ(cache.size(), 1u);
-  EXPECT_FALSE(cache.begin()->second);
+  ASSERT_EQ(cache.uris.size(), 1u);
+  EXPECT_FALSE(cache.uris.begin()->second);
   EXPECT_FALSE(encode_image(cache, doc, ObjectId{99, 0}));  // missing object
-  EXPECT_EQ(cache.size(), 2u);
+  EXPECT_EQ(cache.uris.size(), 2u);
 }
 
 // ---- the page walk ----
@@ -327,7 +360,7 @@ TEST(CollectImagesTest, same_image_twice_encoded_once) {
   const Page page = page_with(raw_image(1, 1, "DeviceGray", "a"));
   DecodeCache cache;
   // A planted entry shows the walk asks the cache rather than decoding.
-  cache[object_key(ObjectId{image_object, 0})] = "data:planted";
+  cache.uris[object_key(ObjectId{image_object, 0})] = "data:planted";
   auto placements = walk(page, "q 50 0 0 50 0 0 cm /Im1 Do Q 60 0 0 60 0 100 cm /Im1 Do", true, &cache);
   ASSERT_EQ(placements.size(), 2u);
   EXPECT_EQ(placements[0].data, "data:planted");
@@ -337,7 +370,7 @@ TEST(CollectImagesTest, same_image_twice_encoded_once) {
   DecodeCache fresh;
   placements = walk(page, "q 50 0 0 50 0 0 cm /Im1 Do Q 60 0 0 60 0 100 cm /Im1 Do", true, &fresh);
   ASSERT_EQ(placements.size(), 2u);
-  EXPECT_EQ(fresh.size(), 1u);
+  EXPECT_EQ(fresh.uris.size(), 1u);
   EXPECT_EQ(placements[0].data, placements[1].data);
 }
 
@@ -369,6 +402,29 @@ TEST(CollectImagesTest, modes_and_codings) {
     ASSERT_EQ(held.size(), c.placeholder_placed ? 1u : 0u) << c.what;
     if (!held.empty()) EXPECT_EQ(held[0].data, "") << c.what;
   }
+}
+
+TEST(CollectImagesTest, inline_images_only_when_asked_for_a_raster) {
+  const Page page;
+  const std::string content = "q 50 0 0 40 10 20 cm BI /W 2 /H 1 /CS /G /BPC 8 ID \x10\xf0 EI Q "
+                              "q 5 0 0 5 0 0 cm BI /W 1 /H 1 /CS /G /BPC 8 ID a EI Q";  // the second too small
+  const Operations ops = decode_operations(content);
+  for (bool inline_mode : {false, true}) {
+    DecodeCache cache;
+    std::vector<ImagePlacement> out;
+    collect_images(page.doc, ops, page.xobjects, identity_matrix, out, cache, 0, inline_mode, true);
+    if (inline_mode) {
+      EXPECT_TRUE(out.empty());  // the HTML's images stay as they were
+      continue;
+    }
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_FLOAT_EQ(out[0].top, 60);
+    ASSERT_TRUE(out[0].inline_image);
+    auto raster = decode_image_stream(page.doc, *out[0].inline_image);
+    ASSERT_TRUE(raster);
+    EXPECT_EQ(raster->pixels, (std::vector<uint8_t>{0x10, 0xf0}));
+  }
+  EXPECT_TRUE(walk(page, content, false).empty());  // not asked for
 }
 
 // Forms first_form, first_form + 1, ... each drawing the next as Fm1; the

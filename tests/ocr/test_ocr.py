@@ -80,6 +80,23 @@ def test_turned_scans_read_upright(turn, content, media_box):
 
 
 @needs_english
+def test_an_inline_image_scan_is_read():
+    entries, data = scan_image_stream()
+    width, height = (re.search(r"/{} (\d+)".format(k), entries).group(1) for k in ("Width", "Height"))
+    content = ("q 612 0 0 792 0 0 cm BI /W {0} /H {1} /BPC 1 /CS /G /F /CCF /DP << /K -1 /Columns {0} >> ID "
+               .format(width, height).encode("latin-1") + data + b"\nEI Q")
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    page = w.add("<< /Type /Page /Parent {} /MediaBox [0 0 612 792] /Contents {} >>".format(
+        ref(pages), ref(w.add_stream(content))))
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    pdf = w.tobytes(catalog)
+    assert EXPECTED <= words(quirelle.from_bytes(pdf).extract_text())
+    assert quirelle.from_bytes(pdf, ocr="off").extract_text().strip() == ""
+
+
+@needs_english
 def test_pages_with_text_are_not_read_again():
     cases = [
         # Visible text beside the scan.
