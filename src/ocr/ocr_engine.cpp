@@ -1,5 +1,6 @@
 #include "ocr/ocr_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -109,10 +110,13 @@ std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::str
   api->Recognize(&monitor);
   std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
   if (it) {
+    int line = -1;
     do {
+      line += it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
       std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
       if (!text || !text[0]) continue;
       OcrWord word;
+      word.line = std::max(line, 0);
       word.text = text.get();
       it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
       int lx0, ly0, lx1, ly1;

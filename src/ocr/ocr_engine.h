@@ -21,6 +21,9 @@ struct OcrWord {
   bool line_end = false; // last word of its line
   float line_slope = 0;  // of the line's baseline, dy / dx: a scan's skew
   float confidence = 0;  // 0 to 100
+  // The text line the word belongs to, counted over the page from 0 in
+  // Tesseract's reading order.
+  int line = 0;
 };
 
 // The folders searched for "<language>.traineddata", in order: the

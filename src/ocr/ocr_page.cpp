@@ -14,6 +14,8 @@
 #include "img/page_raster.h"
 #include "ocr/line_sizes.h"
 #include "ocr/ocr_engine.h"
+#include "ocr/scan_bullets.h"
+#include "ocr/word_runs.h"
 #include "text/page_turn.h"
 
 namespace quirelle {
@@ -122,16 +124,15 @@ std::vector<float> word_sizes(const std::vector<OcrWord>& words, const std::vect
   std::vector<float> line_sizes;
   std::vector<size_t> line_chars, line_of(kept.size());
   std::vector<int> ascents;
-  size_t line = 0, last_line = SIZE_MAX;  // counted over all words: a dropped word may end a line
-  for (size_t k = 0, i = 0; k < kept.size(); ++k) {
-    for (; i < kept[k]; ++i) line += words[i].line_end;
+  int last_line = -1;
+  for (size_t k = 0; k < kept.size(); ++k) {
     const OcrWord& w = words[kept[k]];
-    if (line != last_line) {
+    if (w.line != last_line) {
       const float model = w.line_size > 0 ? w.line_size : float(std::max(w.line_height, w.bottom - w.top));
       line_sizes.push_back(model);
       line_chars.push_back(0);
       ascents.push_back(0);
-      last_line = line;
+      last_line = w.line;
     }
     line_of[k] = line_sizes.size() - 1;
     line_chars.back() += w.text.size();
@@ -151,30 +152,46 @@ bool has_visible(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });
 }
 
-std::vector<Span> word_spans(const std::vector<OcrWord>& words, const Frame& frame) {
+std::vector<Span> word_spans(std::vector<OcrWord> words, const Frame& frame) {
   static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
                                      -std::numbers::pi_v<float> / 2};
+  // A bullet is kept however unsure Tesseract was of the sign it saw.
+  const std::vector<bool> bullets = bullet_words(words);
   std::vector<size_t> kept;
   for (size_t i = 0; i < words.size(); ++i) {
-    const OcrWord& w = words[i];
-    if (w.confidence >= min_word_confidence && w.right > w.left && has_visible(w.text)) kept.push_back(i);
+    OcrWord& w = words[i];
+    if (bullets[i]) w.text = scanned_bullet;
+    const bool text = has_visible(w.text) && !is_rule_glyph(w.text);
+    if ((bullets[i] || w.confidence >= min_word_confidence) && w.right > w.left && text) kept.push_back(i);
   }
   const std::vector<float> sizes = word_sizes(words, kept, frame.scale);
+  std::vector<float> em(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) em[k] = sizes[k] * frame.scale;
   std::vector<Span> spans;
   // Baselines are levelled about the middle of the raster read, so that
-  // the words of one line share one y.
+  // the words of one line share one y; every run of a line takes the
+  // baseline where the line starts.
   const float skew = page_skew(words);
   const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
-  for (size_t k = 0; k < kept.size(); ++k) {
-    const OcrWord& w = words[kept[k]];
+  int line = -1;
+  float baseline = 0;
+  for (const std::vector<size_t>& run : word_runs(words, kept, em)) {
+    const OcrWord& first = words[kept[run.front()]];
+    const OcrWord& last = words[kept[run.back()]];
+    if (first.line != line) {
+      line = first.line;
+      baseline = float(first.baseline) - skew * (float(first.left) - middle);
+    }
     Span s;
-    s.text = w.text;
-    if (!w.line_end) s.text += ' ';
-    const float baseline = float(w.baseline) - skew * (float(w.left) - middle);
-    const auto start = to_page(frame, float(w.left), baseline);
+    for (size_t k : run) {
+      if (!s.text.empty()) s.text += ' ';
+      s.text += words[kept[k]].text;
+    }
+    if (!last.line_end) s.text += ' ';
+    const auto start = to_page(frame, float(first.left), baseline);
     s.x = start[0], s.y = start[1];
-    s.width = float(w.right - w.left) / frame.scale;
-    s.size = sizes[k];
+    s.width = float(last.right - first.left) / frame.scale;
+    s.size = sizes[run.front()];
     s.angle = angles[frame.quarters];
     spans.push_back(std::move(s));
   }
@@ -237,7 +254,7 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
       }
     }
   }
-  std::vector<Span> found = word_spans(words, frame);
+  std::vector<Span> found = word_spans(std::move(words), frame);
   if (mode == OcrMode::always && !spans.empty())
     std::erase_if(found, [&](const Span& w) { return over_text(w, spans); });
   spans.insert(spans.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

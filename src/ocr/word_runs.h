@@ -1,0 +1,40 @@
+#pragma once
+// Words of a scanned line joined into runs, the spans of a scan. One span
+// per word would hand the page's line and column finders hundreds of small
+// boxes; words a word space apart on one of Tesseract's lines are one run,
+// as drawn text mostly is, while a gap much wider than a word space (the
+// gap between two table cells, a gutter the line crosses) still parts two
+// runs, so that cells and columns stay apart.
+
+#include <cstddef>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "ocr/ocr_engine.h"
+
+namespace quirelle {
+
+// A gap between two words wider than this many ems (compared with >) ends a
+// run: word spaces, even of justified lines, stay below it.
+inline constexpr float max_word_gap_em = 1.0f;
+// Between two numbers a gap wider than this many ems (compared with >) ends
+// a run too: number columns are set as little as half an em apart.
+inline constexpr float max_number_gap_em = 0.45f;
+
+// The runs of the words `kept` (indices into `words`, in Tesseract's
+// order), each a list of positions in `kept`, in order. `em` is the type
+// size in pixels of each kept word's line. Runs never span two lines, nor
+// a rule glyph between two kept words.
+std::vector<std::vector<size_t>> word_runs(std::span<const OcrWord> words, std::span<const size_t> kept,
+                                           std::span<const float> em);
+
+// Whether a word is a ruling line read as text: a table's vertical rules
+// come out of OCR as "|" between the words of two cells.
+bool is_rule_glyph(std::string_view text);
+
+// Whether `text` is a number as tables print them: digits with signs,
+// brackets, separators and a percent sign.
+bool is_number_word(std::string_view text);
+
+}  // namespace quirelle
