@@ -152,7 +152,16 @@ bool has_visible(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });
 }
 
-std::vector<Span> word_spans(std::vector<OcrWord> words, const Frame& frame) {
+// The raster's y of a point of a line turned by the scan's skew, levelled
+// about the middle of the raster read, so that the words of one line share
+// one y.
+float levelled_y(const Frame& frame, float skew, float x, float y) {
+  const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
+  return y - skew * (x - middle);
+}
+
+std::vector<Span> word_spans(std::vector<OcrWord> words, const std::vector<OcrRule>& rules, const Frame& frame,
+                             float skew) {
   static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
                                      -std::numbers::pi_v<float> / 2};
   // A bullet is kept however unsure Tesseract was of the sign it saw.
@@ -161,6 +170,7 @@ std::vector<Span> word_spans(std::vector<OcrWord> words, const Frame& frame) {
   for (size_t i = 0; i < words.size(); ++i) {
     OcrWord& w = words[i];
     if (bullets[i]) w.text = scanned_bullet;
+    trim_rule_glyphs(w.text);
     const bool text = has_visible(w.text) && !is_rule_glyph(w.text);
     if ((bullets[i] || w.confidence >= min_word_confidence) && w.right > w.left && text) kept.push_back(i);
   }
@@ -168,19 +178,15 @@ std::vector<Span> word_spans(std::vector<OcrWord> words, const Frame& frame) {
   std::vector<float> em(kept.size());
   for (size_t k = 0; k < kept.size(); ++k) em[k] = sizes[k] * frame.scale;
   std::vector<Span> spans;
-  // Baselines are levelled about the middle of the raster read, so that
-  // the words of one line share one y; every run of a line takes the
-  // baseline where the line starts.
-  const float skew = page_skew(words);
-  const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
+  // Every run of a line takes the line's baseline where the line starts.
   int line = -1;
   float baseline = 0;
-  for (const std::vector<size_t>& run : word_runs(words, kept, em)) {
+  for (const std::vector<size_t>& run : word_runs(words, kept, em, rules)) {
     const OcrWord& first = words[kept[run.front()]];
     const OcrWord& last = words[kept[run.back()]];
     if (first.line != line) {
       line = first.line;
-      baseline = float(first.baseline) - skew * (float(first.left) - middle);
+      baseline = levelled_y(frame, skew, float(first.left), float(first.baseline));
     }
     Span s;
     for (size_t k : run) {
@@ -198,6 +204,30 @@ std::vector<Span> word_spans(std::vector<OcrWord> words, const Frame& frame) {
   return spans;
 }
 
+// The ruling lines as stroked paths in user space, levelled like the
+// words' baselines.
+std::vector<VectorPath> rule_paths(const std::vector<OcrRule>& rules, const Frame& frame, float skew) {
+  std::vector<VectorPath> paths;
+  for (const OcrRule& r : rules) {
+    const float mx = float(r.left + r.right) / 2, my = float(r.top + r.bottom) / 2;
+    std::array<float, 2> from, to;
+    if (r.horizontal) {
+      const float y = levelled_y(frame, skew, mx, my);
+      from = to_page(frame, float(r.left), y), to = to_page(frame, float(r.right), y);
+    } else {
+      from = to_page(frame, mx, float(r.top)), to = to_page(frame, mx, float(r.bottom));
+    }
+    VectorPath path;
+    path.segments = {{SegmentKind::move, {{{from[0], from[1]}}}}, {SegmentKind::line, {{{to[0], to[1]}}}}};
+    path.stroke = PathStroke{0, 1};
+    path.x_min = std::min(from[0], to[0]), path.x_max = std::max(from[0], to[0]);
+    path.y_min = std::min(from[1], to[1]), path.y_max = std::max(from[1], to[1]);
+    path.order = uint32_t(paths.size());
+    paths.push_back(std::move(path));
+  }
+  return paths;
+}
+
 // Whether a word's box overlaps the box of a span of the page's own text.
 bool over_text(const Span& word, const std::vector<Span>& text) {
   for (const Span& s : text) {
@@ -211,7 +241,8 @@ bool over_text(const Span& word, const std::vector<Span>& text) {
 
 }  // namespace
 
-void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context) {
+void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context,
+                   std::vector<VectorPath>* rule_lines) {
   const OcrMode mode = doc.ocr.mode;
   if (mode == OcrMode::off) return;
   if (mode == OcrMode::automatic && has_letter_or_digit(spans)) return;
@@ -234,7 +265,8 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
   if (!raster) return;
   const int dpi = int(std::lround(scale * 72));
   Frame frame{area, scale, 0, raster->width, raster->height};
-  std::vector<OcrWord> words = recognise_words(*raster, dpi, doc.ocr.languages, max_ocr_page_ms);
+  std::vector<OcrRule> rules;
+  std::vector<OcrWord> words = recognise_words(*raster, dpi, doc.ocr.languages, max_ocr_page_ms, &rules);
   const bool tall = mostly_tall(words);
   if (tall || weak_reading(words)) {
     // Tesseract's orientation detection when its data is there; otherwise
@@ -254,7 +286,11 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
       }
     }
   }
-  std::vector<Span> found = word_spans(std::move(words), frame);
+  const float skew = page_skew(words);
+  // The rules were found on the page as it lies, before any turn.
+  if (frame.quarters != 0) rules.clear();
+  if (rule_lines) *rule_lines = rule_paths(rules, frame, skew);
+  std::vector<Span> found = word_spans(std::move(words), rules, frame, skew);
   if (mode == OcrMode::always && !spans.empty())
     std::erase_if(found, [&](const Span& w) { return over_text(w, spans); });
   spans.insert(spans.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

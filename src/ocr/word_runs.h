@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -25,13 +26,19 @@ inline constexpr float max_number_gap_em = 0.45f;
 // The runs of the words `kept` (indices into `words`, in Tesseract's
 // order), each a list of positions in `kept`, in order. `em` is the type
 // size in pixels of each kept word's line. Runs never span two lines, nor
-// a rule glyph between two kept words.
+// a rule glyph between two kept words, nor one of the vertical `rules`
+// (which Tesseract takes out of the picture, leaving the cells of a tightly
+// ruled table a word space apart).
 std::vector<std::vector<size_t>> word_runs(std::span<const OcrWord> words, std::span<const size_t> kept,
-                                           std::span<const float> em);
+                                           std::span<const float> em, std::span<const OcrRule> rules = {});
 
 // Whether a word is a ruling line read as text: a table's vertical rules
 // come out of OCR as "|" between the words of two cells.
 bool is_rule_glyph(std::string_view text);
+
+// Takes off the rule glyphs a word begins or ends with, where OCR glued a
+// table's rule to the text of a cell, unless nothing else is left.
+void trim_rule_glyphs(std::string& text);
 
 // Whether `text` is a number as tables print them: digits with signs,
 // brackets, separators and a percent sign.

@@ -37,7 +37,7 @@ COLUMNS = [["Rivers carry fine silt down from the", "hills and leave it on the v
            ["Farmers along the lower banks plough", "that silt into wide fields of barley",
             "and beans every spring, and the crops", "grow tall in the dark soil."]]
 ITEMS = ["Check the gauge daily", "Report a flood early", "Keep the sluices clear"]
-TABLE = [["Lock", "Rise", "Gates"], ["Caen Hill", "237", "29"], ["Tardebigge", "220", "30"]]
+TABLE = [["Lock", "Rise", "Gates"], ["Bingley", "59", "5"]]
 
 
 def layout_image():
@@ -66,11 +66,14 @@ def layout_image():
         else:
             draw.ellipse((310, y + 16, 330, y + 36), fill=1)
         draw.text((380, y), text, font=font, fill=1)
-    # A grid: every cell ruled, the rules close to the text.
-    xs, row = [300, 620, 800, 980], 70
+    # A grid: every cell ruled, the rules close to the text, so that cells
+    # stand only a word space apart.
+    xs, row = [300], 70
+    for column in zip(*TABLE):
+        xs.append(xs[-1] + max(draw.textlength(t, font=font) for t in column) + 32)
     for r, cells in enumerate(TABLE):
         for c, text in enumerate(cells):
-            draw.text((xs[c] + 20, 1100 + r * row + 12), text, font=font, fill=1)
+            draw.text((xs[c] + 16, 1100 + r * row + 12), text, font=font, fill=1)
     for r in range(len(TABLE) + 1):
         draw.line((xs[0], 1100 + r * row, xs[-1], 1100 + r * row), fill=1, width=3)
     for x in xs:

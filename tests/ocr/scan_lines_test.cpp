@@ -76,6 +76,28 @@ TEST(ScanLinesTest, WordsOfALineJoinUntilAWideGap) {
                                                         "week 42", "next", "any defects", "on the", "lathe"}));
 }
 
+TEST(ScanLinesTest, VerticalRulesPartRuns) {
+  // Cells of a tight grid a word space apart, the rule between them taken
+  // out of the picture; a rule above or below the line parts nothing.
+  std::vector<OcrWord> words;
+  add_line(words, 0, 100, 200, {"Bingley", "59", "kept", "together"});
+  const std::vector<OcrRule> rules = {{words[0].right + 4, 150, words[0].right + 7, 260, false},
+                                      {words[2].right + 4, 300, words[2].right + 7, 400, false},
+                                      {100, 150, 600, 153, true}};
+  std::vector<size_t> kept = {0, 1, 2, 3};
+  const std::vector<float> ems(kept.size(), em);
+  EXPECT_EQ(word_runs(words, kept, ems, rules), (std::vector<std::vector<size_t>>{{0}, {1, 2, 3}}));
+}
+
+TEST(ScanLinesTest, RuleGlyphsTrimmed) {
+  const std::pair<std::string, std::string> cases[] = {
+      {"|237", "237"}, {"29|", "29"}, {"||x||", "x"}, {"a|b", "a|b"}, {"|", "|"}, {"[3]", "[3]"}};
+  for (auto [text, trimmed] : cases) {
+    trim_rule_glyphs(text);
+    EXPECT_EQ(text, trimmed);
+  }
+}
+
 TEST(ScanLinesTest, NumberWords) {
   for (const char* number : {"182", "0,5", "+1.5", "(12)", "45%", "-3"}) EXPECT_TRUE(is_number_word(number)) << number;
   for (const char* word : {"", "%", "1st", "m/s", "x2", "--"}) EXPECT_FALSE(is_number_word(word)) << word;

@@ -97,10 +97,10 @@ def test_a_scanned_layout_keeps_its_columns_lists_and_tables():
     # signs or not at all, still make a list.
     items = re.findall(r"<li>(.*?)</li>", re.search(r"<ul>.*?</ul>", html).group(0))
     assert items == ["Check the gauge daily", "Report a flood early", "Keep the sluices clear"]
-    # The grid's vertical rules, read as "|" or not, part the cells.
-    assert [row[1:] for row in [t["cells"] for t in pdf.extract_tables()][0]] == [
-        ["Rise", "Gates"], ["237", "29"], ["220", "30"]]
-    assert [row[0] for row in pdf.extract_tables()[0]["cells"]] == ["Lock", "Caen Hill", "Tardebigge"]
+    # A grid of two rows, its cells a word space apart: the rules OCR finds
+    # make it a table and part its cells, whatever signs they are read as.
+    assert [t["cells"] for t in pdf.extract_tables()] == [[["Lock", "Rise", "Gates"], ["Bingley", "59", "5"]]]
+    assert "<table><tr><th>Lock</th><th>Rise</th><th>Gates</th></tr><tr><td>Bingley</td>" in html
 
 
 @needs_english
