@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 
@@ -15,6 +16,7 @@
 #include "ocr/line_sizes.h"
 #include "ocr/ocr_engine.h"
 #include "ocr/scan_bullets.h"
+#include "ocr/stroke_weight.h"
 #include "ocr/word_runs.h"
 #include "text/page_turn.h"
 
@@ -160,8 +162,39 @@ float levelled_y(const Frame& frame, float skew, float x, float y) {
   return y - skew * (x - middle);
 }
 
-std::vector<Span> word_spans(std::vector<OcrWord> words, const std::vector<OcrRule>& rules, const Frame& frame,
-                             float skew) {
+// Whether each kept word is bold, by its ink in the raster read; a word
+// too short to measure is as bold as the word before it on its line (or
+// after it, at the line's start). Bullets take no part.
+std::vector<bool> bold_words(const std::vector<OcrWord>& words, const std::vector<size_t>& kept,
+                             const std::vector<bool>& bullets, const std::vector<float>& em, const Raster& read) {
+  std::vector<StrokeSample> ink(kept.size());
+  std::vector<size_t> chars(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) {
+    const OcrWord& w = words[kept[k]];
+    if (bullets[kept[k]]) continue;
+    add_stroke_sample(read, w.left, w.top, w.right, w.bottom, ink[k]);
+    chars[k] = w.text.size();
+  }
+  const std::vector<bool> measured_bold = bold_samples(ink, em, chars);
+  std::vector<bool> bold(kept.size());
+  for (size_t k = 0; k < kept.size();) {
+    size_t end = k + 1;
+    while (end < kept.size() && words[kept[end]].line == words[kept[k]].line) ++end;
+    std::optional<bool> last;
+    for (size_t j = k; j < end; ++j) {
+      if (ink[j].runs >= min_stroke_runs) {
+        if (!last) std::fill(bold.begin() + ptrdiff_t(k), bold.begin() + ptrdiff_t(j), measured_bold[j]);
+        last = measured_bold[j];
+      }
+      bold[j] = last.value_or(false);
+    }
+    k = end;
+  }
+  return bold;
+}
+
+std::vector<Span> word_spans(std::vector<OcrWord> words, const std::vector<OcrRule>& rules, const Raster& read,
+                             const Frame& frame, float skew) {
   static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
                                      -std::numbers::pi_v<float> / 2};
   // A bullet is kept however unsure Tesseract was of the sign it saw.
@@ -177,11 +210,19 @@ std::vector<Span> word_spans(std::vector<OcrWord> words, const std::vector<OcrRu
   const std::vector<float> sizes = word_sizes(words, kept, frame.scale);
   std::vector<float> em(kept.size());
   for (size_t k = 0; k < kept.size(); ++k) em[k] = sizes[k] * frame.scale;
+  const std::vector<bool> bold = bold_words(words, kept, bullets, em, read);
   std::vector<Span> spans;
   // Every run of a line takes the line's baseline where the line starts.
   int line = -1;
   float baseline = 0;
-  for (const std::vector<size_t>& run : word_runs(words, kept, em, rules)) {
+  // Runs part where the type turns bold or back.
+  std::vector<std::vector<size_t>> runs;
+  for (const std::vector<size_t>& joined : word_runs(words, kept, em, rules))
+    for (size_t k : joined) {
+      if (k == joined.front() || bold[k] != bold[runs.back().back()]) runs.emplace_back();
+      runs.back().push_back(k);
+    }
+  for (const std::vector<size_t>& run : runs) {
     const OcrWord& first = words[kept[run.front()]];
     const OcrWord& last = words[kept[run.back()]];
     if (first.line != line) {
@@ -198,6 +239,7 @@ std::vector<Span> word_spans(std::vector<OcrWord> words, const std::vector<OcrRu
     s.x = start[0], s.y = start[1];
     s.width = float(last.right - first.left) / frame.scale;
     s.size = sizes[run.front()];
+    s.bold = bold[run.front()];
     s.angle = angles[frame.quarters];
     spans.push_back(std::move(s));
   }
@@ -267,6 +309,7 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
   Frame frame{area, scale, 0, raster->width, raster->height};
   std::vector<OcrRule> rules;
   std::vector<OcrWord> words = recognise_words(*raster, dpi, doc.ocr.languages, max_ocr_page_ms, &rules);
+  Raster read;  // the raster turned upright, when it was turned
   const bool tall = mostly_tall(words);
   if (tall || weak_reading(words)) {
     // Tesseract's orientation detection when its data is there; otherwise
@@ -277,12 +320,14 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
     else if (tall) turns = {1, 3};
     float best = tall ? 0 : reading_score(words);
     for (int turn : turns) {
-      auto turned = recognise_words(turn_grey(*raster, turn), dpi, doc.ocr.languages, max_ocr_page_ms);
+      Raster turned_raster = turn_grey(*raster, turn);
+      auto turned = recognise_words(turned_raster, dpi, doc.ocr.languages, max_ocr_page_ms);
       const float score = mostly_tall(turned) ? 0 : reading_score(turned);
       if (score > best) {
         best = score;
         words = std::move(turned);
         frame.quarters = turn;
+        read = std::move(turned_raster);
       }
     }
   }
@@ -290,7 +335,7 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
   // The rules were found on the page as it lies, before any turn.
   if (frame.quarters != 0) rules.clear();
   if (rule_lines) *rule_lines = rule_paths(rules, frame, skew);
-  std::vector<Span> found = word_spans(std::move(words), rules, frame, skew);
+  std::vector<Span> found = word_spans(std::move(words), rules, frame.quarters == 0 ? *raster : read, frame, skew);
   if (mode == OcrMode::always && !spans.empty())
     std::erase_if(found, [&](const Span& w) { return over_text(w, spans); });
   spans.insert(spans.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

@@ -1,8 +1,8 @@
 """Writes ocr-scan.pdf: one US Letter page that is a single 300 dpi bilevel
 image (CCITT Group 4) of a heading and two lines of printed words, with no
 text of its own, as a scanner makes it; and ocr-layout.pdf, a page made the
-same way of two columns of prose, a list with round bullets and a table
-ruled in a grid. Made with Pillow (libtiff's Group 4 encoder) and
+same way of two columns of prose, a bold heading, a bulleted list and a
+table ruled in a grid. Made with Pillow (libtiff's Group 4 encoder) and
 Liberation Sans; run from the repository root:
     .venv/bin/python tests/data/make_ocr_scan.py"""
 
@@ -55,6 +55,8 @@ def layout_image():
             for w in words:
                 draw.text((left, 300 + 60 * k), w, font=font, fill=1)
                 left += draw.textlength(w, font=font) + gap
+    # A heading in bold type of the text's own size.
+    draw.text((300, 600), "Flood Warnings", font=ImageFont.truetype(BOLD, 42), fill=1)
     # Bullets at the middle of the lower-case letters, the text a tab away:
     # a square, a check mark and a disc, which OCR reads as letters and signs.
     for k, text in enumerate(ITEMS):

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ocr/scan_bullets.h"
+#include "ocr/stroke_weight.h"
 #include "ocr/word_runs.h"
 
 namespace quirelle {
@@ -165,6 +166,43 @@ TEST(ScanLinesTest, ProseIsNoList) {
   add_item(words, line, baseline, "=", 100, 1, 60, 60);
   add_item(words, line, baseline, "-", 100, 1, 30, 4);
   EXPECT_EQ(bullets(words), std::vector<std::string>{});
+}
+
+// A grey raster of letters drawn as vertical strokes `stroke` pixels wide
+// and 30 high, 12 pixels apart.
+Raster strokes(int letters, int stroke) {
+  const int width = letters * (stroke + 12);
+  Raster r{uint32_t(width), 40, 1, std::vector<uint8_t>(size_t(width) * 40, 255)};
+  for (int y = 5; y < 35; ++y)
+    for (int l = 0; l < letters; ++l)
+      for (int x = l * (stroke + 12); x < l * (stroke + 12) + stroke; ++x) r.pixels[size_t(y) * r.width + x] = 20;
+  return r;
+}
+
+TEST(ScanLinesTest, BoldByStrokeWidth) {
+  // Regular words of 4-pixel strokes, one of 7; a word of one letter is too
+  // short to tell; a word at twice the size with 7-pixel strokes is regular.
+  struct Word {
+    int letters, stroke;
+    float em;
+    bool bold;
+  };
+  const Word page[] = {{6, 4, 40, false}, {5, 4, 40, false}, {6, 4, 40, false}, {6, 7, 40, true},
+                       {1, 7, 40, false}, {6, 7, 80, false}, {8, 4, 40, false}};
+  std::vector<StrokeSample> samples;
+  std::vector<float> ems;
+  std::vector<size_t> chars;
+  std::vector<bool> expected;
+  for (const Word& w : page) {
+    const Raster r = strokes(w.letters, w.stroke);
+    samples.emplace_back();
+    add_stroke_sample(r, -5, -5, int(r.width) + 5, 50, samples.back());  // clipped to the raster
+    EXPECT_EQ(samples.back().ink, uint64_t(w.letters * w.stroke * 30));
+    ems.push_back(w.em);
+    chars.push_back(size_t(w.letters));
+    expected.push_back(w.bold);
+  }
+  EXPECT_EQ(bold_samples(samples, ems, chars), expected);
 }
 
 }  // namespace

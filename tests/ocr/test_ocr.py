@@ -93,6 +93,9 @@ def test_a_scanned_layout_keeps_its_columns_lists_and_tables():
             "slows, and over the years the floor rises.") in text
     assert ("Farmers along the lower banks plough that silt into wide fields of barley and beans every spring, "
             "and the crops grow tall in the dark soil.") in text
+    # Bold type of the text's size, told by its thicker strokes, heads the list.
+    assert re.search(r"<h[23]><b>Flood Warnings</b></h[23]>", html)
+    assert "<b>" not in " ".join(re.findall(r"<p>.*?</p>", html))
     # Bullets drawn as a square, a check mark and a disc, read as letters and
     # signs or not at all, still make a list.
     items = re.findall(r"<li>(.*?)</li>", re.search(r"<ul>.*?</ul>", html).group(0))
