@@ -35,11 +35,31 @@ bool rule_between(std::span<const OcrRule> rules, const OcrWord& a, const OcrWor
   });
 }
 
+// The median gap between the kept words of each line, for each kept word.
+std::vector<float> median_gaps(std::span<const OcrWord> words, std::span<const size_t> kept) {
+  std::vector<float> medians(kept.size(), 0);
+  for (size_t k = 0; k < kept.size();) {
+    size_t end = k + 1;
+    while (end < kept.size() && words[kept[end]].line == words[kept[k]].line) ++end;
+    std::vector<float> gaps;
+    for (size_t j = k + 1; j < end; ++j) gaps.push_back(float(words[kept[j]].left - words[kept[j - 1]].right));
+    if (!gaps.empty()) {
+      // The lower median: a row of two-word cells has as many column gaps as word spaces.
+      const size_t middle = (gaps.size() - 1) / 2;
+      std::nth_element(gaps.begin(), gaps.begin() + ptrdiff_t(middle), gaps.end());
+      std::fill(medians.begin() + ptrdiff_t(k), medians.begin() + ptrdiff_t(end), gaps[middle]);
+    }
+    k = end;
+  }
+  return medians;
+}
+
 }  // namespace
 
 std::vector<std::vector<size_t>> word_runs(std::span<const OcrWord> words, std::span<const size_t> kept,
                                            std::span<const float> em, std::span<const OcrRule> rules) {
   std::vector<std::vector<size_t>> runs;
+  const std::vector<float> median = median_gaps(words, kept);
   for (size_t k = 0; k < kept.size(); ++k) {
     const OcrWord& w = words[kept[k]];
     if (!runs.empty()) {
@@ -50,7 +70,8 @@ std::vector<std::vector<size_t>> word_runs(std::span<const OcrWord> words, std::
       const bool ruled = rule_between(rules, last, w) || std::any_of(between.begin(), between.end(), [](const OcrWord& r) {
         return is_rule_glyph(r.text);
       });
-      const bool joined = last.line == w.line && w.left >= last.left && !ruled &&
+      const bool column = gap > min_column_gap_em * em[k] && gap > wide_gap_ratio * median[k];
+      const bool joined = last.line == w.line && w.left >= last.left && !ruled && !column &&
                           !(gap > max_word_gap_em * em[k]) && !(numbers && gap > max_number_gap_em * em[k]);
       if (joined) {
         runs.back().push_back(k);

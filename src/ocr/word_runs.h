@@ -22,6 +22,12 @@ inline constexpr float max_word_gap_em = 1.0f;
 // Between two numbers a gap wider than this many ems (compared with >) ends
 // a run too: number columns are set as little as half an em apart.
 inline constexpr float max_number_gap_em = 0.45f;
+// So does a gap wider than this many ems (compared with >) that is more
+// than wide_gap_ratio times the line's median gap (compared with >): a
+// table's columns set closer than max_word_gap_em stand out from their
+// rows' word spaces, which a justified line stretches all alike.
+inline constexpr float min_column_gap_em = 0.5f;
+inline constexpr float wide_gap_ratio = 2.0f;
 
 // The runs of the words `kept` (indices into `words`, in Tesseract's
 // order), each a list of positions in `kept`, in order. `em` is the type

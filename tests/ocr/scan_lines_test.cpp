@@ -57,9 +57,11 @@ std::vector<std::string> run_texts(const std::vector<OcrWord>& words) {
 
 TEST(ScanLinesTest, WordsOfALineJoinUntilAWideGap) {
   std::vector<OcrWord> words;
-  // Justified prose: spaces up to most of an em stay word spaces.
-  add_line(words, 0, 100, 200, {"the", "kit"});
-  words.push_back(word("van", 0, words.back().right + 35, 200));
+  // Justified prose: spaces up to most of an em, stretched alike, stay
+  // word spaces.
+  words.push_back(word("the", 0, 100, 200));
+  words.push_back(word("kit", 0, words.back().right + 35, 200));
+  words.push_back(word("van", 0, words.back().right + 37, 200));
   // A table row: cells two ems apart are runs of their own, a cell of two
   // words one run.
   add_line(words, 1, 100, 260, {"Kit", "swap"});
@@ -73,8 +75,14 @@ TEST(ScanLinesTest, WordsOfALineJoinUntilAWideGap) {
   words.push_back(word("next", 4, 100, 440));
   // A table's vertical rule read as "|" parts two cells set close to it.
   add_line(words, 5, 100, 500, {"any", "defects", "|", "on", "the", "||", "lathe"});
-  EXPECT_EQ(run_texts(words), (std::vector<std::string>{"the kit van", "Kit swap", "pavilion", "182", "171",
-                                                        "week 42", "next", "any defects", "on the", "lathe"}));
+  // Cells of an unruled table under an em apart stand out from the row's
+  // word spaces.
+  add_line(words, 6, 100, 560, {"Nitrogen", "dioxide"});
+  add_line(words, 6, words.back().right + 28, 560, {"Annual", "mean"});
+  add_line(words, 6, words.back().right + 28, 560, {"40"});
+  EXPECT_EQ(run_texts(words),
+            (std::vector<std::string>{"the kit van", "Kit swap", "pavilion", "182", "171", "week 42", "next",
+                                      "any defects", "on the", "lathe", "Nitrogen dioxide", "Annual mean", "40"}));
 }
 
 TEST(ScanLinesTest, VerticalRulesPartRuns) {
