@@ -30,12 +30,16 @@ std::vector<TableReportEntry> extract_tables(const Document& doc) {
   std::vector<TableReportEntry> entries;
   const std::vector<ObjectId>& pages = page_list(doc);
   read_pages_within_budget(pages.size(), [&](size_t i, const PageContext& context) {
-    std::vector<Span> spans = page_text_spans(doc, pages[i], context);
+    std::vector<VectorPath> scan_rules;
+    std::vector<Span> spans = page_text_spans(doc, pages[i], context, &scan_rules);
     if (spans.empty()) return;
     // Tables are read as a person reads the page, turned round if need be,
     // as the HTML reads them.
     const Matrix turn = turn_to_read(doc, pages[i], spans);
-    const PageRules rules = rules_from_paths(page_paths(doc, pages[i], context.streams, turn));
+    std::vector<VectorPath> paths = page_paths(doc, pages[i], context.streams, turn);
+    // A scan's ruling lines, found by OCR as the page lies.
+    if (turn == identity_matrix) paths.insert(paths.end(), scan_rules.begin(), scan_rules.end());
+    const PageRules rules = rules_from_paths(paths);
     for (TableRecord& table : detect_tables(spans, rules)) {
       TableReportEntry entry;
       entry.page = uint32_t(i + 1);

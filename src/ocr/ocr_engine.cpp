@@ -1,11 +1,13 @@
 #include "ocr/ocr_engine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <string_view>
 
 #include <tesseract/baseapi.h>
 #include <tesseract/ocrclass.h>
@@ -14,6 +16,9 @@
 namespace quirelle {
 namespace {
 
+// A sign that looks like a rule, this share of its height or closer to a
+// vertical rule (compared with <=), belongs to it.
+constexpr float rule_sign_reach = 0.3f;
 // Orientation reports below this confidence (Tesseract's own scale, where
 // 15 is sure) are not acted on.
 constexpr float min_turn_confidence = 2.0f;
@@ -73,6 +78,65 @@ tesseract::TessBaseAPI* engine_for(const std::string& languages) {
   return engine.ready ? engine.api.get() : nullptr;
 }
 
+// The line blocks of the page layout Tesseract found.
+void read_rules(tesseract::TessBaseAPI* api, std::vector<OcrRule>& rules) {
+  std::unique_ptr<tesseract::PageIterator> it(api->GetIterator());
+  if (!it) return;
+  do {
+    const tesseract::PolyBlockType type = it->BlockType();
+    if (type != tesseract::PT_HORZ_LINE && type != tesseract::PT_VERT_LINE) continue;
+    OcrRule rule;
+    rule.horizontal = type == tesseract::PT_HORZ_LINE;
+    if (it->BoundingBox(tesseract::RIL_BLOCK, &rule.left, &rule.top, &rule.right, &rule.bottom)) rules.push_back(rule);
+  } while (it->Next(tesseract::RIL_BLOCK));
+}
+
+// Whether a vertical rule runs through the box.
+bool crosses_rule(const std::vector<OcrRule>& rules, int left, int top, int right, int bottom) {
+  return std::any_of(rules.begin(), rules.end(), [&](const OcrRule& r) {
+    return !r.horizontal && r.left <= right && r.right >= left && r.top < bottom && r.bottom > top;
+  });
+}
+
+// The word at `it` as read, split where a vertical rule runs through it:
+// OCR may read the rule between two tightly set cells as a sign that
+// glues the cells' words into one. The signs on the rule are left out.
+void add_split_at_rules(const tesseract::ResultIterator& it, const OcrWord& word, const std::vector<OcrRule>& rules,
+                        std::vector<OcrWord>& words) {
+  const size_t first = words.size();
+  tesseract::ResultIterator symbol(it);
+  OcrWord piece = word;
+  piece.text.clear();
+  auto close = [&] {
+    if (!piece.text.empty()) {
+      piece.baseline = int(std::lround(float(word.baseline) + word.line_slope * float(piece.left - word.left)));
+      words.push_back(piece);
+    }
+    piece.text.clear();
+  };
+  do {
+    std::unique_ptr<char[]> text(symbol.GetUTF8Text(tesseract::RIL_SYMBOL));
+    int left, top, right, bottom;
+    if (!text || !symbol.BoundingBox(tesseract::RIL_SYMBOL, &left, &top, &right, &bottom)) continue;
+    // A bar or bracket beside the rule is the rule too, read as two signs.
+    const int reach = std::string_view("|[]{}!").find(text.get()) != std::string_view::npos
+                          ? int(float(bottom - top) * rule_sign_reach) : 0;
+    if (crosses_rule(rules, left - reach, top, right + reach, bottom)) {
+      close();
+      continue;
+    }
+    if (piece.text.empty()) {
+      piece.left = left, piece.top = top, piece.right = right, piece.bottom = bottom;
+    } else {
+      piece.left = std::min(piece.left, left), piece.top = std::min(piece.top, top);
+      piece.right = std::max(piece.right, right), piece.bottom = std::max(piece.bottom, bottom);
+    }
+    piece.text += text.get();
+  } while (symbol.Next(tesseract::RIL_SYMBOL) && !symbol.IsAtBeginningOf(tesseract::RIL_WORD));
+  close();
+  for (size_t i = first; i < words.size(); ++i) words[i].line_end = word.line_end && i + 1 == words.size();
+}
+
 }  // namespace
 
 std::vector<std::string> tessdata_folders() {
@@ -98,7 +162,8 @@ std::vector<std::string> missing_languages(const std::string& languages) {
   return missing;
 }
 
-std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::string& languages, int time_ms) {
+std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::string& languages, int time_ms,
+                                     std::vector<OcrRule>* rules) {
   std::vector<OcrWord> words;
   tesseract::TessBaseAPI* api = engine_for(languages);
   if (!api || grey.channels != 1 || grey.width == 0 || grey.height == 0) return words;
@@ -107,12 +172,17 @@ std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::str
   tesseract::ETEXT_DESC monitor;
   monitor.set_deadline_msecs(time_ms);
   api->Recognize(&monitor);
+  std::vector<OcrRule> found_rules;
+  read_rules(api, found_rules);
   std::unique_ptr<tesseract::ResultIterator> it(api->GetIterator());
   if (it) {
+    int line = -1;
     do {
+      line += it->IsAtBeginningOf(tesseract::RIL_TEXTLINE);
       std::unique_ptr<char[]> text(it->GetUTF8Text(tesseract::RIL_WORD));
       if (!text || !text[0]) continue;
       OcrWord word;
+      word.line = std::max(line, 0);
       word.text = text.get();
       it->BoundingBox(tesseract::RIL_WORD, &word.left, &word.top, &word.right, &word.bottom);
       int lx0, ly0, lx1, ly1;
@@ -131,9 +201,13 @@ std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::str
       }
       word.confidence = it->Confidence(tesseract::RIL_WORD);
       word.line_end = it->IsAtFinalElement(tesseract::RIL_TEXTLINE, tesseract::RIL_WORD);
-      words.push_back(std::move(word));
+      if (crosses_rule(found_rules, word.left, word.top, word.right, word.bottom))
+        add_split_at_rules(*it, word, found_rules, words);
+      else
+        words.push_back(std::move(word));
     } while (it->Next(tesseract::RIL_WORD));
   }
+  if (rules) *rules = std::move(found_rules);
   api->Clear();
   return words;
 }

@@ -21,6 +21,16 @@ struct OcrWord {
   bool line_end = false; // last word of its line
   float line_slope = 0;  // of the line's baseline, dy / dx: a scan's skew
   float confidence = 0;  // 0 to 100
+  // The text line the word belongs to, counted over the page from 0 in
+  // Tesseract's reading order.
+  int line = 0;
+};
+
+// A ruling line Tesseract found (and took out of the picture before reading
+// it), such as a rule of a table's grid: its box in pixels, y growing down.
+struct OcrRule {
+  int left = 0, top = 0, right = 0, bottom = 0;
+  bool horizontal = true;
 };
 
 // The folders searched for "<language>.traineddata", in order: the
@@ -33,7 +43,9 @@ std::vector<std::string> missing_languages(const std::string& languages);
 
 // The words of a grey raster read at `dpi`, within `time_ms` milliseconds
 // (what was read by then is kept). Empty when the engine cannot start.
-std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::string& languages, int time_ms);
+// `rules`, when given, receives the ruling lines found.
+std::vector<OcrWord> recognise_words(const Raster& grey, int dpi, const std::string& languages, int time_ms,
+                                     std::vector<OcrRule>* rules = nullptr);
 
 // Clockwise quarter turns that set the raster's text upright, from
 // Tesseract's orientation detection; 0 when unsure or without its data.

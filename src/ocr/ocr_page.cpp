@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cmath>
 #include <numbers>
+#include <optional>
 #include <cstdint>
 #include <cstring>
 
@@ -14,6 +15,9 @@
 #include "img/page_raster.h"
 #include "ocr/line_sizes.h"
 #include "ocr/ocr_engine.h"
+#include "ocr/scan_bullets.h"
+#include "ocr/stroke_weight.h"
+#include "ocr/word_runs.h"
 #include "text/page_turn.h"
 
 namespace quirelle {
@@ -122,16 +126,15 @@ std::vector<float> word_sizes(const std::vector<OcrWord>& words, const std::vect
   std::vector<float> line_sizes;
   std::vector<size_t> line_chars, line_of(kept.size());
   std::vector<int> ascents;
-  size_t line = 0, last_line = SIZE_MAX;  // counted over all words: a dropped word may end a line
-  for (size_t k = 0, i = 0; k < kept.size(); ++k) {
-    for (; i < kept[k]; ++i) line += words[i].line_end;
+  int last_line = -1;
+  for (size_t k = 0; k < kept.size(); ++k) {
     const OcrWord& w = words[kept[k]];
-    if (line != last_line) {
+    if (w.line != last_line) {
       const float model = w.line_size > 0 ? w.line_size : float(std::max(w.line_height, w.bottom - w.top));
       line_sizes.push_back(model);
       line_chars.push_back(0);
       ascents.push_back(0);
-      last_line = line;
+      last_line = w.line;
     }
     line_of[k] = line_sizes.size() - 1;
     line_chars.back() += w.text.size();
@@ -151,34 +154,120 @@ bool has_visible(const std::string& text) {
   return std::any_of(text.begin(), text.end(), [](unsigned char c) { return !std::isspace(c); });
 }
 
-std::vector<Span> word_spans(const std::vector<OcrWord>& words, const Frame& frame) {
-  static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
-                                     -std::numbers::pi_v<float> / 2};
-  std::vector<size_t> kept;
-  for (size_t i = 0; i < words.size(); ++i) {
-    const OcrWord& w = words[i];
-    if (w.confidence >= min_word_confidence && w.right > w.left && has_visible(w.text)) kept.push_back(i);
-  }
-  const std::vector<float> sizes = word_sizes(words, kept, frame.scale);
-  std::vector<Span> spans;
-  // Baselines are levelled about the middle of the raster read, so that
-  // the words of one line share one y.
-  const float skew = page_skew(words);
+// The raster's y of a point of a line turned by the scan's skew, levelled
+// about the middle of the raster read, so that the words of one line share
+// one y.
+float levelled_y(const Frame& frame, float skew, float x, float y) {
   const float middle = float(frame.quarters % 2 == 1 ? frame.height : frame.width) / 2;
+  return y - skew * (x - middle);
+}
+
+// Whether each kept word is bold, by its ink in the raster read; a word
+// too short to measure is as bold as the word before it on its line (or
+// after it, at the line's start). Bullets take no part.
+std::vector<bool> bold_words(const std::vector<OcrWord>& words, const std::vector<size_t>& kept,
+                             const std::vector<bool>& bullets, const std::vector<float>& em, const Raster& read) {
+  std::vector<StrokeSample> ink(kept.size());
+  std::vector<size_t> chars(kept.size());
   for (size_t k = 0; k < kept.size(); ++k) {
     const OcrWord& w = words[kept[k]];
+    if (bullets[kept[k]]) continue;
+    add_stroke_sample(read, w.left, w.top, w.right, w.bottom, ink[k]);
+    chars[k] = w.text.size();
+  }
+  const std::vector<bool> measured_bold = bold_samples(ink, em, chars);
+  std::vector<bool> bold(kept.size());
+  for (size_t k = 0; k < kept.size();) {
+    size_t end = k + 1;
+    while (end < kept.size() && words[kept[end]].line == words[kept[k]].line) ++end;
+    std::optional<bool> last;
+    for (size_t j = k; j < end; ++j) {
+      if (ink[j].runs >= min_stroke_runs) {
+        if (!last) std::fill(bold.begin() + ptrdiff_t(k), bold.begin() + ptrdiff_t(j), measured_bold[j]);
+        last = measured_bold[j];
+      }
+      bold[j] = last.value_or(false);
+    }
+    k = end;
+  }
+  return bold;
+}
+
+std::vector<Span> word_spans(std::vector<OcrWord> words, const std::vector<OcrRule>& rules, const Raster& read,
+                             const Frame& frame, float skew) {
+  static constexpr float angles[] = {0, std::numbers::pi_v<float> / 2, std::numbers::pi_v<float>,
+                                     -std::numbers::pi_v<float> / 2};
+  // A bullet is kept however unsure Tesseract was of the sign it saw.
+  const std::vector<bool> bullets = bullet_words(words);
+  std::vector<size_t> kept;
+  for (size_t i = 0; i < words.size(); ++i) {
+    OcrWord& w = words[i];
+    if (bullets[i]) w.text = scanned_bullet;
+    trim_rule_glyphs(w.text);
+    const bool text = has_visible(w.text) && !is_rule_glyph(w.text);
+    if ((bullets[i] || w.confidence >= min_word_confidence) && w.right > w.left && text) kept.push_back(i);
+  }
+  const std::vector<float> sizes = word_sizes(words, kept, frame.scale);
+  std::vector<float> em(kept.size());
+  for (size_t k = 0; k < kept.size(); ++k) em[k] = sizes[k] * frame.scale;
+  const std::vector<bool> bold = bold_words(words, kept, bullets, em, read);
+  std::vector<Span> spans;
+  // Every run of a line takes the line's baseline where the line starts.
+  int line = -1;
+  float baseline = 0;
+  // Runs part where the type turns bold or back.
+  std::vector<std::vector<size_t>> runs;
+  for (const std::vector<size_t>& joined : word_runs(words, kept, em, rules))
+    for (size_t k : joined) {
+      if (k == joined.front() || bold[k] != bold[runs.back().back()]) runs.emplace_back();
+      runs.back().push_back(k);
+    }
+  for (const std::vector<size_t>& run : runs) {
+    const OcrWord& first = words[kept[run.front()]];
+    const OcrWord& last = words[kept[run.back()]];
+    if (first.line != line) {
+      line = first.line;
+      baseline = levelled_y(frame, skew, float(first.left), float(first.baseline));
+    }
     Span s;
-    s.text = w.text;
-    if (!w.line_end) s.text += ' ';
-    const float baseline = float(w.baseline) - skew * (float(w.left) - middle);
-    const auto start = to_page(frame, float(w.left), baseline);
+    for (size_t k : run) {
+      if (!s.text.empty()) s.text += ' ';
+      s.text += words[kept[k]].text;
+    }
+    if (!last.line_end) s.text += ' ';
+    const auto start = to_page(frame, float(first.left), baseline);
     s.x = start[0], s.y = start[1];
-    s.width = float(w.right - w.left) / frame.scale;
-    s.size = sizes[k];
+    s.width = float(last.right - first.left) / frame.scale;
+    s.size = sizes[run.front()];
+    s.bold = bold[run.front()];
     s.angle = angles[frame.quarters];
     spans.push_back(std::move(s));
   }
   return spans;
+}
+
+// The ruling lines as stroked paths in user space, levelled like the
+// words' baselines.
+std::vector<VectorPath> rule_paths(const std::vector<OcrRule>& rules, const Frame& frame, float skew) {
+  std::vector<VectorPath> paths;
+  for (const OcrRule& r : rules) {
+    const float mx = float(r.left + r.right) / 2, my = float(r.top + r.bottom) / 2;
+    std::array<float, 2> from, to;
+    if (r.horizontal) {
+      const float y = levelled_y(frame, skew, mx, my);
+      from = to_page(frame, float(r.left), y), to = to_page(frame, float(r.right), y);
+    } else {
+      from = to_page(frame, mx, float(r.top)), to = to_page(frame, mx, float(r.bottom));
+    }
+    VectorPath path;
+    path.segments = {{SegmentKind::move, {{{from[0], from[1]}}}}, {SegmentKind::line, {{{to[0], to[1]}}}}};
+    path.stroke = PathStroke{0, 1};
+    path.x_min = std::min(from[0], to[0]), path.x_max = std::max(from[0], to[0]);
+    path.y_min = std::min(from[1], to[1]), path.y_max = std::max(from[1], to[1]);
+    path.order = uint32_t(paths.size());
+    paths.push_back(std::move(path));
+  }
+  return paths;
 }
 
 // Whether a word's box overlaps the box of a span of the page's own text.
@@ -194,7 +283,8 @@ bool over_text(const Span& word, const std::vector<Span>& text) {
 
 }  // namespace
 
-void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context) {
+void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context,
+                   std::vector<VectorPath>* rule_lines) {
   const OcrMode mode = doc.ocr.mode;
   if (mode == OcrMode::off) return;
   if (mode == OcrMode::automatic && has_letter_or_digit(spans)) return;
@@ -217,7 +307,9 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
   if (!raster) return;
   const int dpi = int(std::lround(scale * 72));
   Frame frame{area, scale, 0, raster->width, raster->height};
-  std::vector<OcrWord> words = recognise_words(*raster, dpi, doc.ocr.languages, max_ocr_page_ms);
+  std::vector<OcrRule> rules;
+  std::vector<OcrWord> words = recognise_words(*raster, dpi, doc.ocr.languages, max_ocr_page_ms, &rules);
+  Raster read;  // the raster turned upright, when it was turned
   const bool tall = mostly_tall(words);
   if (tall || weak_reading(words)) {
     // Tesseract's orientation detection when its data is there; otherwise
@@ -228,16 +320,22 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
     else if (tall) turns = {1, 3};
     float best = tall ? 0 : reading_score(words);
     for (int turn : turns) {
-      auto turned = recognise_words(turn_grey(*raster, turn), dpi, doc.ocr.languages, max_ocr_page_ms);
+      Raster turned_raster = turn_grey(*raster, turn);
+      auto turned = recognise_words(turned_raster, dpi, doc.ocr.languages, max_ocr_page_ms);
       const float score = mostly_tall(turned) ? 0 : reading_score(turned);
       if (score > best) {
         best = score;
         words = std::move(turned);
         frame.quarters = turn;
+        read = std::move(turned_raster);
       }
     }
   }
-  std::vector<Span> found = word_spans(words, frame);
+  const float skew = page_skew(words);
+  // The rules were found on the page as it lies, before any turn.
+  if (frame.quarters != 0) rules.clear();
+  if (rule_lines) *rule_lines = rule_paths(rules, frame, skew);
+  std::vector<Span> found = word_spans(std::move(words), rules, frame.quarters == 0 ? *raster : read, frame, skew);
   if (mode == OcrMode::always && !spans.empty())
     std::erase_if(found, [&](const Span& w) { return over_text(w, spans); });
   spans.insert(spans.end(), std::make_move_iterator(found.begin()), std::make_move_iterator(found.end()));

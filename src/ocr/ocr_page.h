@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "document/document.h"
+#include "img/vector_path.h"
 #include "text/page_context.h"
 #include "text/span.h"
 
@@ -29,6 +30,9 @@ inline constexpr float min_word_confidence = 30;
 // images cover most of it; under "always" for any page with images, words
 // where the page has text of its own left out. Words of a page turned a
 // quarter or half round are found upright and carry the turn as their angle.
-void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context);
+// `rule_lines`, when given, receives the ruling lines of a scan read as it
+// lies (a table's grid), as stroked lines in user space like a page's own.
+void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans, const PageContext& context,
+                   std::vector<VectorPath>* rule_lines = nullptr);
 
 }  // namespace quirelle

@@ -329,9 +329,10 @@ std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageConte
   return walk_page(doc, page, context, false);
 }
 
-std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context) {
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context,
+                                  std::vector<VectorPath>* scan_rules) {
   std::vector<Span> spans = walk_page(doc, page, context, true);
-  add_ocr_spans(doc, page, spans, context);
+  add_ocr_spans(doc, page, spans, context, scan_rules);
   return spans;
 }
 

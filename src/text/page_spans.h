@@ -13,6 +13,8 @@
 
 namespace quirelle {
 
+struct VectorPath;
+
 // The page's spans in content order, duplicates removed. Empty when the
 // page's content cannot be read. Callers that walk many pages pass one
 // context so each font and stream is loaded once.
@@ -21,8 +23,11 @@ std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageConte
 // The page's spans followed by the spans of the text inside the Form
 // XObjects it draws (form_text_spans.h), in place on the page, duplicates
 // removed. Everything that reads a page's text uses these; page_spans alone
-// describes the page's own stream for the diagnostics.
-std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context = {});
+// describes the page's own stream for the diagnostics. A scanned page's
+// spans are read by OCR (ocr_page.h), and `scan_rules`, when given, receives
+// the ruling lines OCR found on it.
+std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context = {},
+                                  std::vector<VectorPath>* scan_rules = nullptr);
 
 // Drops every span whose text and position (x and y rounded to the nearest
 // integer, halves away from zero) equal those of an earlier span: text drawn

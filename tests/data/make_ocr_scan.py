@@ -1,7 +1,9 @@
 """Writes ocr-scan.pdf: one US Letter page that is a single 300 dpi bilevel
 image (CCITT Group 4) of a heading and two lines of printed words, with no
-text of its own, as a scanner makes it. Made with Pillow (libtiff's Group 4
-encoder) and Liberation Sans; run from the repository root:
+text of its own, as a scanner makes it; and ocr-layout.pdf, a page made the
+same way of two columns of prose, a bold heading, a bulleted list and a
+table ruled in a grid. Made with Pillow (libtiff's Group 4 encoder) and
+Liberation Sans; run from the repository root:
     .venv/bin/python tests/data/make_ocr_scan.py"""
 
 import io
@@ -10,7 +12,7 @@ import sys
 
 from PIL import Image, ImageDraw, ImageFont, TiffImagePlugin
 
-sys.path.insert(0, "tests")
+sys.path.insert(0, os.path.join("tests", "support"))
 from pdf_writer import PdfWriter, ref  # noqa: E402
 
 FONT = "/usr/share/fonts/truetype/liberation/LiberationSans-Regular.ttf"
@@ -30,6 +32,57 @@ def page_image():
     return im
 
 
+COLUMNS = [["Rivers carry fine silt down from the", "hills and leave it on the valley floor",
+            "wherever the current slows, and over", "the years the floor rises."],
+           ["Farmers along the lower banks plough", "that silt into wide fields of barley",
+            "and beans every spring, and the crops", "grow tall in the dark soil."]]
+ITEMS = ["Check the gauge daily", "Report a flood early", "Keep the sluices clear"]
+TABLE = [["Lock", "Rise", "Gates"], ["Bingley", "59", "5"]]
+
+
+def layout_image():
+    im = Image.new("1", (2550, 3300), 0)
+    draw = ImageDraw.Draw(im)
+    draw.text((300, 150), "Canal Notes", font=ImageFont.truetype(BOLD, 64), fill=1)
+    font = ImageFont.truetype(FONT, 42)
+    # Justified columns: the words of each line but the last spread to 740 pixels.
+    for x, lines in zip((300, 1160), COLUMNS):
+        for k, text in enumerate(lines):
+            words = text.split()
+            spare = 740 - sum(draw.textlength(w, font=font) for w in words)
+            gap = spare / (len(words) - 1) if k + 1 < len(lines) else draw.textlength(" ", font=font)
+            left = x
+            for w in words:
+                draw.text((left, 300 + 60 * k), w, font=font, fill=1)
+                left += draw.textlength(w, font=font) + gap
+    # A heading in bold type of the text's own size.
+    draw.text((300, 600), "Flood Warnings", font=ImageFont.truetype(BOLD, 42), fill=1)
+    # Bullets at the middle of the lower-case letters, the text a tab away:
+    # a square, a check mark and a disc, which OCR reads as letters and signs.
+    for k, text in enumerate(ITEMS):
+        y = 700 + 70 * k
+        if k == 0:
+            draw.rectangle((310, y + 16, 330, y + 36), fill=1)
+        elif k == 1:
+            draw.line((306, y + 22, 316, y + 36, 334, y + 6), fill=1, width=5)
+        else:
+            draw.ellipse((310, y + 16, 330, y + 36), fill=1)
+        draw.text((380, y), text, font=font, fill=1)
+    # A grid: every cell ruled, the rules close to the text, so that cells
+    # stand only a word space apart.
+    xs, row = [300], 70
+    for column in zip(*TABLE):
+        xs.append(xs[-1] + max(draw.textlength(t, font=font) for t in column) + 32)
+    for r, cells in enumerate(TABLE):
+        for c, text in enumerate(cells):
+            draw.text((xs[c] + 16, 1100 + r * row + 12), text, font=font, fill=1)
+    for r in range(len(TABLE) + 1):
+        draw.line((xs[0], 1100 + r * row, xs[-1], 1100 + r * row), fill=1, width=3)
+    for x in xs:
+        draw.line((x, 1100, x, 1100 + len(TABLE) * row), fill=1, width=3)
+    return im
+
+
 def group4(im):
     out = io.BytesIO()
     info = TiffImagePlugin.ImageFileDirectory_v2()
@@ -40,8 +93,7 @@ def group4(im):
     return out.getvalue()[offset:offset + length]
 
 
-def main():
-    im = page_image()
+def write_scan(im, name):
     w = PdfWriter()
     catalog, pages = w.reserve(), w.reserve()
     image = w.add_stream(group4(im), "/Type /XObject /Subtype /Image /Width {} /Height {} /ColorSpace /DeviceGray "
@@ -52,8 +104,13 @@ def main():
                  "/Contents {} >>".format(ref(pages), ref(image), ref(content)))
     w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
     w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
-    with open(os.path.join("tests", "data", "ocr-scan.pdf"), "wb") as f:
+    with open(os.path.join("tests", "data", name), "wb") as f:
         f.write(w.tobytes(catalog))
+
+
+def main():
+    write_scan(page_image(), "ocr-scan.pdf")
+    write_scan(layout_image(), "ocr-layout.pdf")
 
 
 if __name__ == "__main__":

@@ -1,7 +1,9 @@
 """Scanned pages read by Tesseract: which pages are read under each `ocr`
-setting, the words as text, HTML and in place on turned pages, and the
-errors for bad settings. tests/data/ocr-scan.pdf is one page that is a
-Group 4 fax image of three printed lines (tests/data/make_ocr_scan.py)."""
+setting, the words as text, HTML and in place on turned pages, the layout
+of a scanned page, and the errors for bad settings. tests/data/ocr-scan.pdf
+is one page that is a Group 4 fax image of three printed lines, and
+ocr-layout.pdf one of two columns, a bulleted list and a ruled table
+(tests/data/make_ocr_scan.py)."""
 
 import os
 import re
@@ -13,6 +15,7 @@ from pdf_writer import PdfWriter, pdf_string, ref
 
 DATA = os.path.join(os.path.dirname(__file__), "..", "data")
 SCAN = os.path.join(DATA, "ocr-scan.pdf")
+LAYOUT = os.path.join(DATA, "ocr-layout.pdf")
 TESSDATA = [os.environ.get("QUIRELLE_TESSDATA", ""), os.environ.get("TESSDATA_PREFIX", ""),
             "/usr/share/tesseract-ocr/5/tessdata", "/usr/share/tesseract-ocr/4.00/tessdata",
             "/usr/share/tessdata", "/usr/local/share/tessdata"]
@@ -94,6 +97,30 @@ def test_an_inline_image_scan_is_read():
     pdf = w.tobytes(catalog)
     assert EXPECTED <= words(quirelle.from_bytes(pdf).extract_text())
     assert quirelle.from_bytes(pdf, ocr="off").extract_text().strip() == ""
+
+
+@needs_english
+def test_a_scanned_layout_keeps_its_columns_lists_and_tables():
+    pdf = quirelle.open(LAYOUT)
+    html = re.sub(r"<img[^>]*>|<nav>.*?</nav>", "", pdf.to_html())
+    paragraphs = [re.sub(r"<[^>]*>", "", p) for p in re.findall(r"<p>.*?</p>", html)]
+    # Each column reads down before the next; no line joins the two.
+    text = " ".join(paragraphs)
+    assert ("Rivers carry fine silt down from the hills and leave it on the valley floor wherever the current "
+            "slows, and over the years the floor rises.") in text
+    assert ("Farmers along the lower banks plough that silt into wide fields of barley and beans every spring, "
+            "and the crops grow tall in the dark soil.") in text
+    # Bold type of the text's size, told by its thicker strokes, heads the list.
+    assert re.search(r"<h[23]><b>Flood Warnings</b></h[23]>", html)
+    assert "<b>" not in " ".join(re.findall(r"<p>.*?</p>", html))
+    # Bullets drawn as a square, a check mark and a disc, read as letters and
+    # signs or not at all, still make a list.
+    items = re.findall(r"<li>(.*?)</li>", re.search(r"<ul>.*?</ul>", html).group(0))
+    assert items == ["Check the gauge daily", "Report a flood early", "Keep the sluices clear"]
+    # A grid of two rows, its cells a word space apart: the rules OCR finds
+    # make it a table and part its cells, whatever signs they are read as.
+    assert [t["cells"] for t in pdf.extract_tables()] == [[["Lock", "Rise", "Gates"], ["Bingley", "59", "5"]]]
+    assert "<table><tr><th>Lock</th><th>Rise</th><th>Gates</th></tr><tr><td>Bingley</td>" in html
 
 
 @needs_english

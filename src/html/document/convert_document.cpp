@@ -76,9 +76,10 @@ std::vector<PageItem> read_pages(const Document& doc, StreamCache* streams) {
       items[i] = PageItem{pages[i], uint32_t(i + 1), {}};
       if (!page_may_start(budget, i)) continue;
       PageWork work;
-      items[i].spans = page_text_spans(doc, pages[i], {&caches.local(), streams, &work});
+      items[i].spans = page_text_spans(doc, pages[i], {&caches.local(), streams, &work}, &items[i].scan_rules);
       drop_overprinted(items[i].spans);
       items[i].turn = turn_to_read(doc, pages[i], items[i].spans);
+      if (items[i].turn != identity_matrix) items[i].scan_rules.clear();  // found upright, as the page lies
       charge_page(budget, i, work);
     }
   });

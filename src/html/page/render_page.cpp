@@ -130,8 +130,14 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   PageDrawing drawing = read_page_drawing(doc, item.page, item.turn, context.streams,
                                           context.images ? DrawnImages::with_data : DrawnImages::placements);
   media.images = std::move(drawing.images);
+  // A scan's ruling lines, found by OCR, rule its tables as drawn ones do.
+  if (!item.scan_rules.empty()) {
+    std::vector<VectorPath> rules = drawing.paths;
+    rules.insert(rules.end(), item.scan_rules.begin(), item.scan_rules.end());
+    media.rules = rules_from_paths(rules);
+  }
   if (drawing.paths.empty()) return media;
-  media.rules = rules_from_paths(drawing.paths);
+  if (item.scan_rules.empty()) media.rules = rules_from_paths(drawing.paths);
   media.bullets = bullet_shapes(drawing.paths);
   media.figures = select_figures(std::move(drawing.paths), text_marks(item.spans));
   // A page turned a quarter round is read across its height.

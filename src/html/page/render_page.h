@@ -19,6 +19,7 @@
 #include "html/page/blocks.h"
 #include "html/page/link_target.h"
 #include "html/page/structure_roles.h"
+#include "img/vector_path.h"
 #include "text/span.h"
 
 namespace quirelle {
@@ -32,6 +33,7 @@ struct PageItem {
   // User space to the space the reader sees, which the spans are already
   // in: a turned page (page_turn.h) draws its images and paths through it.
   Matrix turn = identity_matrix;
+  std::vector<VectorPath> scan_rules;  // ruling lines OCR found on a scan, in the reader's space
 };
 
 // What every page rendering of one conversion shares, read-only.
