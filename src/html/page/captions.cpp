@@ -259,7 +259,8 @@ CaptionPlacement place_captions(std::span<const TextLine> lines, std::span<const
     const TextLine& label = lines[record.line];
     std::optional<std::string> standalone =
         record.kind == CaptionKind::table
-            ? attach_table_caption(record.number, caption->html, label.y, tables, table_slots)
+            ? attach_table_caption(record.number, caption->html, label.y, tables, table_slots, label.x0,
+                                   label.x_end)
             : attach_figure_caption(record.number, caption->html, label.y, images, image_slots, figures,
                                     figure_slots, label.x0, label.x_end);
     if (standalone) placement.standalone.push_back(CaptionElement{label.x0, label.y, std::move(*standalone)});
