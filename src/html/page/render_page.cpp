@@ -299,6 +299,16 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     boxes.push_back({s.x, s.x + min_element_width_pt, s.y, s.y + std::max(body, 1.0f)});
   }
 
+  // A table, image or figure stands for as many lines as its height holds:
+  // beside a column of text it makes a column of its own.
+  std::vector<float> lines_held;
+  lines_held.reserve(boxes.size());
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    const ElementKind kind = elements[k].kind;
+    const bool block = kind == ElementKind::table || kind == ElementKind::image || kind == ElementKind::figure;
+    lines_held.push_back(block ? (boxes[k].y1 - boxes[k].y0) / std::max(body, 1.0f) : 1.0f);
+  }
+
   // Each image's payload, numbered in reading order.
   auto add_payload = [&](ImagePlacement& image) {
     result.image_payloads.push_back(context.images ? std::move(image.data) : std::string());
@@ -330,7 +340,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   auto write_image = [&](size_t k) {
     html += figure_element(image_marker(context.images, add_payload(media.images[own_images[k]])), image_slots[k]);
   };
-  for (uint32_t e : reading_order(boxes, body)) {
+  for (uint32_t e : reading_order(boxes, body, lines_held)) {
     const Element& element = elements[e];
     if (element.kind == ElementKind::text) {
       pending.push_back(lines[element.index]);
