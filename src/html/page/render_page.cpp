@@ -40,6 +40,12 @@ constexpr float min_element_width_pt = 0.1f;
 constexpr size_t prose_min_lines = 3;
 constexpr size_t prose_line_words = 6;
 
+// A drawing with at least min_shape_curves curves (compared with >=) ending
+// more than edge_share of its box from its edges (compared with >) draws
+// shapes.
+constexpr size_t min_shape_curves = 4;
+constexpr float edge_share = 0.1f;
+
 // What the page draws besides text.
 struct PageMedia {
   std::vector<ImagePlacement> images;
@@ -199,6 +205,29 @@ bool holds_prose(const FigureRegion& f, const std::vector<TextLine>& lines) {
   return prose_lines >= prose_min_lines && 2 * prose_words >= words;
 }
 
+// Whether the drawing bends: curves away from the edges of its box draw
+// the shapes, arrows and arcs of a diagram or a chart. A table's rules and
+// shading are straight, and a frame's rounded corners lie at its edges.
+bool draws_shapes(const FigureRegion& f) {
+  const float mx = edge_share * (f.right - f.left), my = edge_share * (f.top - f.bottom);
+  size_t curves = 0;
+  for (const VectorPath& path : f.paths)
+    for (const PathSegment& segment : path.segments) {
+      if (segment.kind != SegmentKind::curve) continue;
+      const PathPoint& p = segment.points[2];
+      curves += f.left + mx < p.x && p.x < f.right - mx && f.bottom + my < p.y && p.y < f.top - my;
+      if (curves >= min_shape_curves) return true;
+    }
+  return false;
+}
+
+// Whether at least half of the table's box lies in the figure's box.
+bool mostly_inside(const TableRecord& t, const FigureRegion& f) {
+  const float w = std::min(t.x_max, f.right) - std::max(t.x_min, f.left);
+  const float h = std::min(t.y_top, f.top) - std::max(t.y_bottom, f.bottom);
+  return w > 0 && h > 0 && 2 * w * h >= (t.x_max - t.x_min) * (t.y_top - t.y_bottom);
+}
+
 std::string figure_element(std::string_view media, const std::optional<FigureCaption>& caption) {
   if (!caption) return "<figure>" + std::string(media) + "</figure>";
   return "<figure id=\"fig-" + caption->number + "\">" + std::string(media) + "<figcaption>" + caption->html +
@@ -224,7 +253,12 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
 
   PageMedia media = read_media(context, item);
   std::vector<TableRecord> tables = detect_tables(item.spans, media.rules);
-  // Figures that overlap a table are drawings of the table itself.
+  // A table that a diagram draws around is the diagram's labels lined up.
+  std::erase_if(tables, [&](const TableRecord& t) {
+    return std::any_of(media.figures.begin(), media.figures.end(),
+                       [&](const FigureRegion& f) { return draws_shapes(f) && mostly_inside(t, f); });
+  });
+  // Other figures that overlap a table are drawings of the table itself.
   std::erase_if(media.figures, [&](const FigureRegion& f) {
     return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
       return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
