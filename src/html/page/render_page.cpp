@@ -19,6 +19,8 @@
 #include "html/page/running_lines.h"
 #include "html/page/shape_bullets.h"
 #include "html/page/turned_text.h"
+#include "img/collect_images.h"
+#include "img/encode_image.h"
 #include "img/page_drawing.h"
 #include "img/figures.h"
 #include "img/svg_writer.h"
@@ -134,7 +136,8 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   const Dictionary* page = dict_by_id(doc, item.page);
   if (!page || !item.read) return media;
   PageDrawing drawing = read_page_drawing(doc, item.page, item.turn, context.streams,
-                                          context.images ? DrawnImages::with_data : DrawnImages::placements);
+                                          context.images ? DrawnImages::with_data : DrawnImages::placements,
+                                          ImagePieces::placed);
   media.images = std::move(drawing.images);
   if (drawing.paths.empty()) return media;
   media.rules = rules_from_paths(drawing.paths);
@@ -145,6 +148,27 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   if (!media.figures.empty())
     media.page_width = quarter_turn ? figure_page_height(doc, *page) : figure_page_width(doc, *page);
   return media;
+}
+
+// An image smaller than a figure of its own: a piece of a drawing.
+bool is_piece(const ImagePlacement& p) {
+  return !(p.right - p.left >= min_image_extent_pt && p.top - p.bottom >= min_image_extent_pt);
+}
+
+// The data of the pieces the figures took, which the image walk leaves out;
+// a piece that cannot be encoded leaves its figure.
+void encode_pieces(const Document& doc, PageMedia& media) {
+  DecodeCache cache;
+  for (FigureRegion& f : media.figures)
+    std::erase_if(f.images, [&](uint32_t i) {
+      ImagePlacement& p = media.images[i];
+      if (!is_piece(p) || !p.data.empty()) return false;
+      std::optional<std::string> uri =
+          encode_image(cache, doc, ObjectId{p.image_number, p.image_generation});
+      if (!uri) return true;
+      p.data = std::move(*uri);
+      return false;
+    });
 }
 
 bool in_box(const FigureRegion& f, float x, float y, float margin) {
@@ -275,11 +299,13 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   if (index == 0) write_title(lines, body, context.roles != nullptr, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
-  // The images a figure took are drawn with it and share its caption.
+  // The images a figure took are drawn with it and share its caption;
+  // pieces of a drawing no figure took are left out.
   const std::vector<bool> in_figure = join_images(media.figures, media.images);
+  if (context.images) encode_pieces(*context.document, media);
   std::vector<size_t> own_images;
   for (size_t i = 0; i < media.images.size(); ++i)
-    if (!in_figure[i]) own_images.push_back(i);
+    if (!in_figure[i] && !is_piece(media.images[i])) own_images.push_back(i);
   const std::vector<Span> labels =
       media.figures.empty() ? std::vector<Span>() : figure_text(item.spans, media.figures, body);
 
