@@ -17,6 +17,9 @@ using table_detail::effective_right_edge;
 
 namespace {
 
+// Columns are split again inside a column at most this many times: pages
+// of up to four columns.
+constexpr int max_column_depth = 2;
 // Pages with fewer lines than this (compared with <) are scanned whole.
 constexpr size_t min_lines_for_columns = 6;
 // Pages at most this wide (points, compared with <=) are scanned whole.
@@ -112,7 +115,9 @@ size_t count_prose_lines(std::span<const SpanLine> lines, float split, Side side
   return count;
 }
 
-std::vector<TableRecord> detect_tables(std::span<const Span> spans) {
+namespace {
+
+std::vector<TableRecord> detect_in_columns(std::span<const Span> spans, int depth) {
   std::vector<Span> upright;
   for (const Span& s : spans) {
     if (is_upright_span(s)) upright.push_back(s);
@@ -154,8 +159,11 @@ std::vector<TableRecord> detect_tables(std::span<const Span> spans) {
 
   const std::vector<Span> left_spans = side_spans(upright, split, Side::left);
   const std::vector<Span> right_spans = side_spans(upright, split, Side::right);
-  const std::vector<TableRecord> left = scan_tables(left_spans);
-  const std::vector<TableRecord> right = scan_tables(right_spans);
+  // Each column may itself be two (a page of three or four columns).
+  const std::vector<TableRecord> left =
+      depth < max_column_depth ? detect_in_columns(left_spans, depth + 1) : scan_tables(left_spans);
+  const std::vector<TableRecord> right =
+      depth < max_column_depth ? detect_in_columns(right_spans, depth + 1) : scan_tables(right_spans);
   float size_sum = 0;
   for (const Span& s : upright) size_sum += s.size;
   const float same_row = std::max(same_row_sizes * size_sum / float(upright.size()), min_same_row_pt);
@@ -199,6 +207,10 @@ std::vector<TableRecord> detect_tables(std::span<const Span> spans) {
   }
   return tables;
 }
+
+}  // namespace
+
+std::vector<TableRecord> detect_tables(std::span<const Span> spans) { return detect_in_columns(spans, 0); }
 
 std::vector<TableRecord> detect_tables(std::span<const Span> spans, const PageRules& rules) {
   std::vector<bool> used;

@@ -24,7 +24,8 @@ namespace quirelle {
 // --- The page-level entry point (table_detect.cpp) ---
 
 // The tables of one page, in the order found. Looks for a two-column layout
-// first; when there is one, each column is scanned on its own and tables that
+// first; when there is one, each column is scanned on its own (and split
+// again where it holds two columns itself) and tables that
 // meet across the gutter are re-detected over the full width of their band,
 // unless their rows show two tables side by side (rows that do not go on
 // across the gutter at the same baselines, or that end at different rows).

@@ -325,8 +325,26 @@ bool widen_to_rows(std::span<const Span> spans, const std::vector<size_t>& level
   return left != rules_left || right != rules_right;
 }
 
+// The rules drawn inside the grid's frame that are none of its own lines:
+// the edges and arrows of a drawing, or a table's partial underlines.
+size_t foreign_rules(const Grid& g, const PageRules& rules) {
+  const float left = g.xs.front(), right = g.xs.back(), top = g.ys.front(), bottom = g.ys.back();
+  auto inside = [&](float x, float y) {
+    return left + same_grid_line_pt < x && x < right - same_grid_line_pt && bottom + same_grid_line_pt < y &&
+           y < top - same_grid_line_pt;
+  };
+  auto on_a_line = [](const std::vector<float>& lines, float at) {
+    return std::any_of(lines.begin(), lines.end(), [&](float l) { return std::fabs(l - at) <= same_grid_line_pt; });
+  };
+  size_t count = 0;
+  for (const Rule& h : rules.horizontal) count += inside((h.from + h.to) / 2, h.at) && !on_a_line(g.ys, h.at);
+  for (const Rule& v : rules.vertical) count += inside(v.at, (v.from + v.to) / 2) && !on_a_line(g.xs, v.at);
+  return count;
+}
+
 std::optional<TableRecord> grid_table(std::span<const Span> spans, const std::vector<size_t>& by_height,
-                                      const Grid& g, std::vector<bool>& used, float mean, float tol) {
+                                      const Grid& g, const PageRules& page_rules, std::vector<bool>& used, float mean,
+                                      float tol) {
   float left = g.xs.front(), right = g.xs.back();
   const float top = g.ys.front(), bottom = g.ys.back();
   // The candidate spans, by height on the page: only those at the grid's height are looked at.
@@ -367,6 +385,9 @@ std::optional<TableRecord> grid_table(std::span<const Span> spans, const std::ve
       multi += segments.size() >= 2;
     }
     if (multi * multi_segment_share_den < all || multi < 2) return std::nullopt;
+    // Rules that frame a drawing (a diagram between a figure's rules) draw
+    // more shapes inside than the drawing has lines of labels.
+    if (foreign_rules(g, page_rules) > all) return std::nullopt;
     cuts = table_detail::columns_from_extents(row_tokens, row_segments, min_column_gap_sizes * mean).boundary;
   }
   const size_t n_cols = cuts.size() + 1;
@@ -470,11 +491,17 @@ std::optional<TableRecord> grid_table(std::span<const Span> spans, const std::ve
     });
   }
 
-  size_t filled = 0;
+  size_t filled = 0, rows_across = 0;
   for (const auto& row : table.body) {
-    for (const std::string& cell : row) filled += !cell.empty();
+    size_t in_row = 0;
+    for (const std::string& cell : row) in_row += !cell.empty();
+    filled += in_row;
+    rows_across += in_row >= 2;
   }
   if (filled < 2 || filled * max_cells_per_filled_cell < std::max(rows.size(), n_bands) * n_cols) return std::nullopt;
+  // Text that never stands in two cells of one row is a label inside a
+  // drawn shape, not the rows of a table.
+  if (rows_across == 0) return std::nullopt;
   // Prose in framed boxes side by side is not a table; a table of prose
   // cells rules its columns from top to bottom.
   if ((!ruled_columns || (n_cols <= 2 && !columns_run_through(g))) && !table_detail::reads_as_table(table.body, n_cols))
@@ -523,7 +550,7 @@ std::vector<TableRecord> ruled_tables(std::span<const Span> spans, const PageRul
   std::stable_sort(by_height.begin(), by_height.end(),
                    [&](size_t a, size_t b) { return centre_y(spans[a]) < centre_y(spans[b]); });
   for (const Grid& g : grids) {
-    if (auto table = grid_table(spans, by_height, g, used, mean, tol)) tables.push_back(std::move(*table));
+    if (auto table = grid_table(spans, by_height, g, rules, used, mean, tol)) tables.push_back(std::move(*table));
   }
   std::sort(tables.begin(), tables.end(), [](const TableRecord& a, const TableRecord& b) { return a.y_top > b.y_top; });
   return tables;

@@ -15,6 +15,10 @@ namespace {
 // order, so that it never becomes an empty box.
 constexpr float min_element_width_pt = 0.1f;
 
+// Added to the distance of a table beside a caption's span: any table under
+// or over the caption comes first.
+constexpr float caption_beside_distance = 10'000;
+
 // A cell's wrapped lines stay in the cell, a <br> between two. A space goes
 // before it so that the cell's text without its tags still has the words apart.
 std::string cell_html(std::string_view text) {
@@ -85,12 +89,14 @@ std::string render_table(const TableRecord& table, const std::optional<TableCapt
 
 std::optional<std::string> attach_table_caption(std::string_view number, std::string_view caption_html,
                                                 float caption_y, std::span<const TableRecord> tables,
-                                                std::span<std::optional<TableCaption>> slots) {
+                                                std::span<std::optional<TableCaption>> slots, float caption_left,
+                                                float caption_right) {
   std::optional<size_t> best;
   float best_distance = 0;
   for (size_t t = 0; t < tables.size() && t < slots.size(); ++t) {
     if (slots[t]) continue;
-    const float distance = std::fabs(tables[t].y_top - caption_y);
+    const bool beside = !(tables[t].x_min < caption_right && caption_left < tables[t].x_max);
+    const float distance = std::fabs(tables[t].y_top - caption_y) + (beside ? caption_beside_distance : 0);
     if (!best || distance < best_distance) {
       best = t;
       best_distance = distance;

@@ -4,6 +4,7 @@
 // attachment of "Table N" captions to the page's tables, and the geometry by
 // which the page renderer places a table and drops the text it replaces.
 
+#include <limits>
 #include <optional>
 #include <span>
 #include <string>
@@ -28,12 +29,17 @@ struct TableCaption {
 std::string render_table(const TableRecord& table, const std::optional<TableCaption>& caption = std::nullopt);
 
 // Gives a table caption to the table without one whose top baseline is
-// nearest to `caption_y` (the earliest on equal distance); `slots` holds one
-// caption slot per table. Returns nothing when a slot took the caption, and
-// otherwise the caption as a standalone element for the text flow.
+// nearest to `caption_y` (the earliest on equal distance); tables that
+// overlap the caption's span [caption_left, caption_right] across the page
+// come before tables beside it (side by side, each has its caption above
+// it). `slots` holds one caption slot per table. Returns nothing when a slot
+// took the caption, and otherwise the caption as a standalone element for
+// the text flow.
 std::optional<std::string> attach_table_caption(std::string_view number, std::string_view caption_html,
                                                 float caption_y, std::span<const TableRecord> tables,
-                                                std::span<std::optional<TableCaption>> slots);
+                                                std::span<std::optional<TableCaption>> slots,
+                                                float caption_left = -std::numeric_limits<float>::infinity(),
+                                                float caption_right = std::numeric_limits<float>::infinity());
 
 // The table as an element of the page's reading order.
 Box table_element_box(const TableRecord& table);

@@ -19,6 +19,8 @@ struct ImageWalk {
   bool inline_images;
   FormVisits forms;
   size_t image_bytes = 0;
+  bool pieces = false;
+  size_t piece_count = 0;
 };
 
 // The bounding box of the unit square under `ctm`: {x0, y0, x1, y1}.
@@ -32,7 +34,14 @@ std::array<float, 4> unit_square_box(const Matrix& m) {
 void place_image(ImageWalk& walk, ObjectId id, const Matrix& ctm) {
   const auto [x0, y0, x1, y1] = unit_square_box(ctm);
   // Written so that NaN extents are rejected too.
-  if (!(x1 - x0 >= min_image_extent_pt) || !(y1 - y0 >= min_image_extent_pt)) return;
+  if (!(x1 - x0 >= min_image_extent_pt) || !(y1 - y0 >= min_image_extent_pt)) {
+    if (walk.pieces && x1 - x0 >= min_piece_extent_pt && y1 - y0 >= min_piece_extent_pt &&
+        walk.piece_count < max_page_pieces && image_is_renderable(walk.doc, id)) {
+      ++walk.piece_count;
+      walk.out.push_back({std::string(), y1, y0, x0, x1, id.number, id.generation, ctm});
+    }
+    return;
+  }
   if (walk.out.size() >= max_page_images) return;
   if (!walk.inline_mode) {
     if (image_is_renderable(walk.doc, id))
@@ -107,8 +116,8 @@ void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& x
 
 void collect_images(const Document& doc, const Operations& ops, const XObjectMap& xobjects,
                     const Matrix& ctm, std::vector<ImagePlacement>& out, DecodeCache& cache, int depth,
-                    bool inline_mode, bool inline_images) {
-  ImageWalk walk{doc, out, cache, inline_mode, inline_images, {}, 0};
+                    bool inline_mode, bool inline_images, bool pieces) {
+  ImageWalk walk{doc, out, cache, inline_mode, inline_images, {}, 0, pieces, 0};
   for (const ImagePlacement& p : out) walk.image_bytes += p.data.size();
   walk_operations(walk, ops, xobjects, ctm, depth);
 }

@@ -1,5 +1,7 @@
 #include "img/figures.h"
 
+#include "img/collect_images.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -324,10 +326,12 @@ std::vector<bool> join_images(std::vector<FigureRegion>& figures, std::span<cons
     const float area = (image.right - image.left) * (image.top - image.bottom);
     // Written so that NaN boxes join nothing.
     if (!(area > 0)) continue;
+    const bool piece = !(image.right - image.left >= min_image_extent_pt && image.top - image.bottom >= min_image_extent_pt);
+    const float share = piece ? 0 : image_in_figure_share;
     for (FigureRegion& f : figures) {
       const float across = std::min(image.right, f.right) - std::max(image.left, f.left);
       const float down = std::min(image.top, f.top) - std::max(image.bottom, f.bottom);
-      if (!(across > 0 && down > 0 && across * down >= image_in_figure_share * area)) continue;
+      if (!(across > 0 && down > 0 && across * down >= share * area)) continue;
       f.images.push_back(uint32_t(i));
       f.left = std::min(f.left, image.left);
       f.right = std::max(f.right, image.right);

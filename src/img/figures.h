@@ -113,7 +113,9 @@ std::vector<FigureRegion> select_figures(std::vector<VectorPath> paths, std::spa
 // An image with at least this share of its box inside a figure's box
 // (compared with >=) is part of that drawing: a drop shadow behind its
 // boxes, the bars of a chart painted as pixels. A photo that a small
-// drawing overlaps stays an image of its own.
+// drawing overlaps stays an image of its own. An image smaller than
+// min_image_extent_pt, too small to stand alone, joins any figure whose box
+// it overlaps (bars standing on a chart's axis, above its other paths).
 inline constexpr float image_in_figure_share = 0.5f;
 
 // Gives each image that lies mostly within a figure's box to the first such

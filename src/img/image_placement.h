@@ -20,8 +20,9 @@ struct Stream;
 // page scans stay below it (a letter page at 600 dpi is 34 megapixels).
 inline constexpr uint64_t max_image_pixels = 50'000'000;
 
-// One drawn image that passed the size filter. Coordinates are user space
-// of the page, y growing upward.
+// One drawn image that passed the size filter, or a smaller piece of a
+// drawing placed without its data. Coordinates are user space of the page,
+// y growing upward.
 struct ImagePlacement {
   std::string data;  // the data URI; empty in placeholder mode
   float top = 0;     // largest y of the placed box

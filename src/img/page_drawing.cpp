@@ -9,7 +9,7 @@
 namespace quirelle {
 
 PageDrawing read_page_drawing(const Document& doc, ObjectId page, const Matrix& turn, StreamCache* streams,
-                              DrawnImages images) {
+                              DrawnImages images, ImagePieces pieces) {
   PageDrawing drawing;
   if (!dict_by_id(doc, page)) return drawing;
   auto content = page_content_bytes(doc, page, streams);
@@ -19,7 +19,8 @@ PageDrawing read_page_drawing(const Document& doc, ObjectId page, const Matrix& 
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   if (images != DrawnImages::none) {
     DecodeCache cache;
-    collect_images(doc, ops, xobjects, turn, drawing.images, cache, 0, images == DrawnImages::with_data);
+    collect_images(doc, ops, xobjects, turn, drawing.images, cache, 0, images == DrawnImages::with_data,
+                   /*inline_images=*/false, pieces == ImagePieces::placed);
   }
   if (ops.ops.size() > max_figure_page_operations) return drawing;
   const AlphaMap alphas = resources.own ? read_alpha_states(doc, *resources.own) : AlphaMap{};

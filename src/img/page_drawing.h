@@ -18,6 +18,10 @@ enum class DrawnImages {
   with_data,   // and each one's data URI
 };
 
+// Whether images smaller than min_image_extent_pt are placed too (without
+// their data), as pieces a figure may take in.
+enum class ImagePieces { left_out, placed };
+
 struct PageDrawing {
   std::vector<ImagePlacement> images;
   // Empty past max_figure_page_operations: such pages are maps and plots
@@ -28,6 +32,6 @@ struct PageDrawing {
 // Read from `turn` (the page's reading turn, or the identity). Empty when
 // the page or its content cannot be read.
 PageDrawing read_page_drawing(const Document& doc, ObjectId page, const Matrix& turn, StreamCache* streams,
-                              DrawnImages images);
+                              DrawnImages images, ImagePieces pieces = ImagePieces::left_out);
 
 }  // namespace quirelle

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <span>
 
 namespace quirelle {
 namespace {
@@ -31,6 +33,10 @@ constexpr float marker_strip_em = 2;
 // are cut at a gutter no row crosses only when both are at least this many
 // text sizes wide (compared with >=).
 constexpr float min_column_width_em = 6;
+// Columns below a cut across them start again within this many text sizes
+// of each other (compared with <=) where the cut separates two stacked sets
+// of columns.
+constexpr float column_restart_em = 2;
 // Distinct gaps tried as the gutter, from the top row down.
 constexpr size_t max_gutter_candidates = 64;
 
@@ -62,20 +68,29 @@ Gap widest_gap(std::vector<Interval>& intervals) {
 
 struct Cutter {
   const std::vector<Box>& boxes;
+  std::span<const float> held;  // lines each box stands for; 1 each when empty
   float size;
   std::vector<uint32_t>& out;
 
   float centre_x(uint32_t i) const { return (boxes[i].x0 + boxes[i].x1) / 2; }
   float centre_y(uint32_t i) const { return (boxes[i].y0 + boxes[i].y1) / 2; }
 
+  // How many lines of text the boxes stand for.
+  float lines_held(const std::vector<uint32_t>& part) const {
+    if (held.empty()) return float(part.size());
+    float lines = 0;
+    for (uint32_t i : part) lines += held[i];
+    return lines;
+  }
+
   // Splits at x = m into left and right parts when both are substantial
   // and sit side by side; returns false (and changes nothing) otherwise.
   bool column_cut(const std::vector<uint32_t>& list, float m, int depth) {
     std::vector<uint32_t> left, right;
     for (uint32_t i : list) (centre_x(i) < m ? left : right).push_back(i);
-    size_t n = list.size();
-    if (left.size() <= 2 || right.size() <= 2) return false;
-    if (left.size() * 10 < n || right.size() * 10 < n) return false;
+    const float l_lines = lines_held(left), r_lines = lines_held(right), n = l_lines + r_lines;
+    if (l_lines <= 2 || r_lines <= 2) return false;
+    if (l_lines * 10 < n || r_lines * 10 < n) return false;
     auto extent = [&](const std::vector<uint32_t>& part) {
       float lo = boxes[part[0]].y0, hi = boxes[part[0]].y1;
       for (uint32_t i : part) lo = std::min(lo, boxes[i].y0), hi = std::max(hi, boxes[i].y1);
@@ -97,20 +112,72 @@ struct Cutter {
     return true;
   }
 
-  // Whether a cut across the page at y = row would leave one part wholly on
-  // one side of x = gutter and the other on both: a column that ends early
-  // (or a heading's space in one column) then lines up with the gap, and
-  // the gap is no break between two stacked sets of columns.
-  bool row_cut_splits_a_column(const std::vector<uint32_t>& list, float row, float gutter) const {
-    bool upper_left = false, upper_right = false, lower_left = false, lower_right = false;
+  // How a cut across the page at y = row falls between the columns either
+  // side of x = gutter. Boxes that cross the gutter (a full-width title or
+  // figure) take no part, nor do the boxes beyond the nearest of them on
+  // either side of the cut: only the columns that meet at the cut count.
+  struct CutSides {
+    bool upper_both = false, lower_both = false;
+    float lower_left_top = 0, lower_right_top = 0;
+  };
+  CutSides cut_sides(const std::vector<uint32_t>& list, float row, float gutter) const {
+    auto crosses = [&](uint32_t i) { return boxes[i].x1 > gutter && boxes[i].x0 < gutter; };
+    float upper_bound = std::numeric_limits<float>::infinity(), lower_bound = -upper_bound;
     for (uint32_t i : list) {
-      const bool left = boxes[i].x1 <= gutter, right = boxes[i].x0 >= gutter;
-      if (!left && !right) return false;
-      if (centre_y(i) >= row) upper_left |= left, upper_right |= right;
-      else lower_left |= left, lower_right |= right;
+      if (!crosses(i)) continue;
+      if (centre_y(i) >= row) upper_bound = std::min(upper_bound, centre_y(i));
+      else lower_bound = std::max(lower_bound, centre_y(i));
     }
-    const bool upper_both = upper_left && upper_right, lower_both = lower_left && lower_right;
-    return upper_both != lower_both;
+    bool upper_left = false, upper_right = false, lower_left = false, lower_right = false;
+    CutSides sides;
+    for (uint32_t i : list) {
+      const float y = centre_y(i);
+      if (crosses(i) || y > upper_bound || y < lower_bound) continue;
+      const bool left = boxes[i].x1 <= gutter;
+      if (y >= row) {
+        upper_left |= left, upper_right |= !left;
+        continue;
+      }
+      float& top = left ? sides.lower_left_top : sides.lower_right_top;
+      top = (left ? lower_left : lower_right) ? std::max(top, boxes[i].y1) : boxes[i].y1;
+      lower_left |= left, lower_right |= !left;
+    }
+    sides.upper_both = upper_left && upper_right;
+    sides.lower_both = lower_left && lower_right;
+    return sides;
+  }
+
+  // Columns that go on below the gap start again side by side at one
+  // height; where one of them starts far lower, the gap is only where one
+  // column's paragraph or heading space happens to meet the other's.
+  bool restart_apart(const CutSides& sides) const {
+    return sides.lower_both && std::fabs(sides.lower_left_top - sides.lower_right_top) > column_restart_em * size;
+  }
+
+  // Whether a cut across the page at y = row runs inside columns split at
+  // x = gutter rather than between two stacked sets of them: it leaves one
+  // part wholly on one side of the gutter and the other on both (a column
+  // that ends early, or a heading's space in one column, lines up with the
+  // gap), or the columns below it do not start together.
+  bool row_cut_splits_a_column(const std::vector<uint32_t>& list, float row, float gutter) const {
+    const CutSides sides = cut_sides(list, row, gutter);
+    return sides.upper_both != sides.lower_both || restart_apart(sides);
+  }
+
+  // The same question where full-width rows leave no gutter through the
+  // whole block: the gutter is the widest gap between boxes no wider than
+  // half the block, and columns must meet the cut from above on both sides
+  // and go on below it at different heights.
+  bool row_cut_splits_columns_below_a_band(const std::vector<uint32_t>& list, float row, float column_gap) const {
+    float left = boxes[list[0]].x0, right = boxes[list[0]].x1;
+    for (uint32_t i : list) left = std::min(left, boxes[i].x0), right = std::max(right, boxes[i].x1);
+    std::vector<Interval> narrow;
+    for (uint32_t i : list)
+      if (boxes[i].x1 - boxes[i].x0 <= 0.5f * (right - left)) narrow.push_back({boxes[i].x0, boxes[i].x1});
+    const Gap gutter = widest_gap(narrow);
+    if (gutter.width < column_gap) return false;
+    const CutSides sides = cut_sides(list, row, gutter.middle);
+    return sides.upper_both && restart_apart(sides);
   }
 
   void row_cut(const std::vector<uint32_t>& list, float m, int depth) {
@@ -264,7 +331,12 @@ struct Cutter {
       if (column_cut(list, gx.middle, depth)) return;
       column_tried = true;
     }
-    if (gy.width >= row_gap) return row_cut(list, gy.middle, depth);
+    if (gy.width >= row_gap) {
+      if (gx.width < column_gap && row_cut_splits_columns_below_a_band(list, gy.middle, column_gap) &&
+          band_cut(list, column_gap, depth))
+        return;
+      return row_cut(list, gy.middle, depth);
+    }
     if (!column_tried && gx.width >= column_gap && column_cut(list, gx.middle, depth)) return;
     if (band_cut(list, column_gap, depth)) return;
     leaf(list);
@@ -273,7 +345,8 @@ struct Cutter {
 
 }  // namespace
 
-std::vector<uint32_t> reading_order(const std::vector<Box>& given, float typical_size) {
+std::vector<uint32_t> reading_order(const std::vector<Box>& given, float typical_size,
+                                    std::span<const float> lines_held) {
   // A crafted matrix can put text at NaN or infinity; sorting such keys is
   // undefined, so they count as 0.
   std::vector<Box> boxes(given);
@@ -285,7 +358,10 @@ std::vector<uint32_t> reading_order(const std::vector<Box>& given, float typical
   out.reserve(boxes.size());
   std::vector<uint32_t> all(boxes.size());
   for (uint32_t i = 0; i < all.size(); ++i) all[i] = i;
-  Cutter{boxes, std::max(typical_size, 1.0f), out}.order(all, 0);
+  std::vector<float> held;
+  if (lines_held.size() == boxes.size())
+    for (float n : lines_held) held.push_back(std::isfinite(n) ? std::max(n, 1.0f) : 1.0f);
+  Cutter{boxes, held, std::max(typical_size, 1.0f), out}.order(all, 0);
   return out;
 }
 

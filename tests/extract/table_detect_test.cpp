@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "extract/table_detect.h"
@@ -207,6 +209,36 @@ TEST(TableDetectTest, ColumnsOfProseAreNoTable) {
               {"Item " + std::to_string(line), "Shelf " + std::to_string(line), std::to_string(line * 3) + " copies"});
   }
   EXPECT_EQ(detect_tables(rows).size(), 1u);
+}
+
+// Three columns under a heading that spans the first two, so the gutter
+// found first is the one beside the third column. The first two columns
+// (a report beside a checklist with its own line spacing) must be told
+// apart in their turn, or their lines read across as rows of one table.
+TEST(TableDetectTest, ColumnsInsideAColumnAreNoTable) {
+  constexpr float first = 51, second = 218.4f, third = 385.8f, width = 158;
+  std::vector<Span> spans = {word("Race reports and running after dark", first, 700, 250)};
+  for (int line = 1; line <= 4; ++line)
+    for (float x : {first, second, third}) spans.push_back(word(prose, x, line_y(line), width));
+  const std::vector<std::pair<float, std::string>> report = {
+      {262.2f, "Moorland half marathon. Nine-"}, {250.3f, "teen Harriers lined up in bright"},
+      {238.3f, "sunshine and finished in a hail-"}, {226.4f, "storm. The tea tent at the fin-"},
+      {214.4f, "ish deserves a special mention"}, {202.4f, "for letting us drip all over their"},
+      {190.5f, "floor."}};
+  const std::vector<std::tuple<float, bool, std::string>> items = {
+      {274.3f, true, "Wear a head torch and"}, {262.3f, false, "something reflective from"},
+      {250.3f, false, "the end of October."},  {232.4f, true, "Run facing the traffic on"},
+      {220.4f, false, "roads without pavements."}, {202.4f, true, "Keep one ear free if you lis-"},
+      {190.5f, false, "ten to music."}};
+  for (const auto& [y, text] : report) {
+    spans.push_back(word(text, first, y, width));
+    spans.push_back(word(prose, third, y, width));
+  }
+  for (const auto& [y, marked, text] : items) {
+    if (marked) spans.push_back(word("\u2713", 230.8f, y, 7.5f));
+    spans.push_back(word(text, 243.3f, y, 133));
+  }
+  EXPECT_TRUE(detect_tables(spans).empty());
 }
 
 // Monospaced lines set out in columns are preformatted text (an example or a

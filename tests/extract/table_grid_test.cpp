@@ -294,7 +294,36 @@ TEST(TableGridTest, FramesThatHoldNoTable) {
     c.spans.push_back(word("20", 76, 650));
     cases.push_back(c);
   }
+  {
+    // A shape of a diagram with a line through it, and a label on two
+    // lines beside the line: no row holds text in two cells.
+    Case c{"labelled shape", {}, {}};
+    add_grid(c.paths, {401, 416, 431}, {567, 543});
+    c.spans.push_back(word("loop", 403, 556));
+    c.spans.push_back(word("edge", 403, 547));
+    cases.push_back(c);
+  }
   for (const Case& c : cases) EXPECT_TRUE(tables_of(c.spans, c.paths).empty()) << c.what;
+}
+
+// A state diagram between the rules that set a figure apart: its labels,
+// each in a drawn box, line up in rows and columns, but the rules draw no
+// table of them (the page renderer leaves such labels to the drawing).
+TEST(TableGridTest, RulesAroundADiagramDrawNoTable) {
+  std::vector<VectorPath> paths = {stroke(72, 720, 372, 720), stroke(72, 560, 372, 560)};
+  std::vector<Span> spans;
+  const Grid labels = {{"Interpret", "Monitor", "Record"}, {"Compile", "Enter", "Leave"},
+                       {"Execute", "Abort", "Finish"}, {"Blacklist", "Exit", "Trace"}};
+  for (size_t r = 0; r < labels.size(); ++r) {
+    const float y = 700 - 40 * float(r);
+    for (size_t col = 0; col < labels[r].size(); ++col) {
+      const float x = 80 + 100 * float(col);
+      add_grid(paths, {x - 4, x + 54}, {y + 12, y - 6});
+      spans.push_back(word(labels[r][col], x, y));
+    }
+  }
+  std::vector<bool> used;
+  EXPECT_TRUE(ruled_tables(spans, rules_from_paths(paths), used).empty());
 }
 
 }  // namespace

@@ -83,6 +83,20 @@ TEST(TableHtmlTest, CaptionsGoToTheNearestFreeTable) {
   EXPECT_TRUE(fresh[0] && !fresh[1]);
 }
 
+TEST(TableHtmlTest, TablesSideBySideTakeTheCaptionsAboveThem) {
+  // Two tables at one height, x 72 to 260 and 300 to 500; each caption sits
+  // above its own table. The right table is the earlier one in the list.
+  std::vector<TableRecord> tables = {table_of({{"b"}}), table_of({{"a"}})};
+  tables[0].x_min = 300, tables[0].x_max = 500;
+  tables[1].x_max = 260;
+  std::vector<std::optional<TableCaption>> slots(2);
+  EXPECT_EQ(attach_table_caption("1", "Table 1", 712, tables, slots, 72, 250), std::nullopt);
+  EXPECT_EQ(attach_table_caption("2", "Table 2", 712, tables, slots, 300, 480), std::nullopt);
+  ASSERT_TRUE(slots[0] && slots[1]);
+  EXPECT_EQ(slots[1]->number, "1");
+  EXPECT_EQ(slots[0]->number, "2");
+}
+
 TEST(TableHtmlTest, TwoCaptionsForOneTable) {
   const std::vector<TableRecord> tables = {table_of({{"a"}})};
   std::vector<std::optional<TableCaption>> slots(1);

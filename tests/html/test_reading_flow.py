@@ -245,6 +245,29 @@ def test_an_image_inside_a_drawing_joins_its_figure_and_caption():
         assert_all_in_flow(html.replace(figure, ""), lines)
 
 
+def test_bars_painted_as_small_images_join_their_chart():
+    # A chart whose axes, ticks, trend curve and labels are paths and text,
+    # and whose six bars are images 12 points wide standing on the axis,
+    # rising above the other paths. A small image beside the text, in no
+    # drawing, stays out.
+    axes = "110 500 m 360 500 l S 110 500 m 110 560 l S " + "".join(
+        "{} 500 m {} 495 l S ".format(126 + 40 * i, 126 + 40 * i) for i in range(6)) + \
+        "110 510 m 150 540 200 520 250 530 c 300 545 330 520 360 540 c S\n"
+    bars = "".join("q 12 0 0 {} {} 500 cm /Im1 Do Q\n".format(150 - 20 * i, 120 + 40 * i) for i in range(6))
+    icon = "q 10 0 0 10 72 300 cm /Im1 Do Q\n"
+    labels = "0 g BT /F1 7 Tf " + " ".join("1 0 0 1 {} 486 Tm ({}) Tj".format(118 + 40 * i, 2010 + i)
+                                            for i in range(6)) + " ET\n"
+    caption = show(["Figure 1: Rainfall by year."], top=470)
+    lines = prose(3)
+    pdf = pdf_with_image(axes + bars + icon + labels + caption + "\n" + show(lines, top=440))
+    html = quirelle.from_bytes(pdf).to_html()
+    assert html.count("<figure") == 1 and html.count("<img") == 0
+    figure = re.search(r"<figure.*?</figure>", html, flags=re.S).group(0)
+    assert figure.count('<image href="data:image/') == 6
+    assert "<figcaption>Figure 1: Rainfall by year.</figcaption>" in figure
+    assert_all_in_flow(html.replace(figure, ""), lines)
+
+
 def test_a_turned_block_on_an_upright_page_is_read_after_the_page_text():
     # Twelve upright lines, and three lines set up the page's left margin.
     page, side = prose(12), ["side note number {} set up the margin".format(i) for i in range(3)]
@@ -255,3 +278,31 @@ def test_a_turned_block_on_an_upright_page_is_read_after_the_page_text():
     text = " ".join(flow(html).split())
     where = [text.find(line) for line in page + side]
     assert -1 not in where and where == sorted(where), text
+
+
+
+def test_a_drawing_whose_labels_line_up_stays_one_figure_with_its_own_caption():
+    # A listing set as text with its caption, then a drawing with bars and a
+    # curve whose twelve labels line up three to a row like the cells of a
+    # table, and the drawing's own caption under it.
+    listing = show(["for (var i = 2; i < 100; ++i) {", "primes[i] = true;", "}"], top=720)
+    listing_caption = show(["Figure 1: Sample program."], top=670)
+    bars = "".join("{} 480 20 {} re f\n".format(120 + 55 * i, 20 + 12 * i) for i in range(6))
+    axes = "100 480 m 460 480 l S 100 480 m 100 640 l S\n"
+    curve = "100 540 m " + " ".join("{} 630 {} 520 {} {} c".format(105 + 40 * i, 125 + 40 * i, 140 + 40 * i,
+                                                                   550 + 10 * (i % 3)) for i in range(8)) + " S\n"
+    names = [["Interpret", "Monitor", "Record"], ["Compile", "Enter", "Leave"], ["Execute", "Abort", "Finish"],
+             ["Blacklist", "Exit", "Trace"]]
+    labels = "0 g BT /F1 9 Tf " + " ".join("1 0 0 1 {} {} Tm ({}) Tj".format(120 + 120 * c, 590 - 25 * r, name)
+                                           for r, row in enumerate(names) for c, name in enumerate(row)) + " ET\n"
+    caption = show(["Figure 2: Time spent in each state."], top=466)
+    lines = prose(3)
+    html = html_of(listing + "\n" + listing_caption + "\n" + bars + axes + curve + labels + caption + "\n" +
+                   show(lines, top=430))
+    assert "<table" not in html
+    assert html.count("<svg") == 1
+    figure = re.search(r"<figure[^>]*><svg.*?</figure>", html, flags=re.S).group(0)
+    assert "<figcaption>Figure 2: Time spent in each state.</figcaption>" in figure
+    assert ">Monitor<" in figure and "Monitor" not in flow(html)
+    assert "Figure 1: Sample program." in flow(html)
+    assert_all_in_flow(html.replace(figure, ""), lines)

@@ -183,20 +183,26 @@ TEST(FigureImageTest, images_mostly_inside_a_figure_join_it) {
   };
   std::vector<FigureRegion> figures = {FigureRegion{{}, 560, 500, 100, 190}, FigureRegion{{}, 360, 300, 100, 190}};
   const std::vector<ImagePlacement> images = {
-      image(120, 510, 140, 550),  // inside the first
-      image(180, 300, 200, 340),  // a shadow sticking out right of the second: half inside
-      image(185, 500, 205, 540),  // a quarter inside the first
-      image(0, 0, 612, 792),      // a page behind both
-      image(150, 400, 170, 440),  // between them
+      image(120, 510, 150, 550),      // inside the first
+      image(175, 300, 205, 340),      // a shadow sticking out right of the second: half inside
+      image(182.5f, 500, 212.5f, 540),  // a quarter inside the first
+      image(0, 0, 612, 792),          // a page behind both
+      image(150, 400, 180, 440),      // between them
       image(NAN, 510, 140, 550),
       image(120, 510, 120, 550),  // flat
+      // Too small to stand alone: a bar rising far above the first joins it
+      // on any overlap; one between them joins nothing.
+      image(185, 520, 195, 600),
+      image(150, 420, 160, 440),
   };
-  EXPECT_EQ(join_images(figures, images), (std::vector<bool>{true, true, false, false, false, false, false}));
-  EXPECT_EQ(figures[0].images, (std::vector<uint32_t>{0}));
+  EXPECT_EQ(join_images(figures, images),
+            (std::vector<bool>{true, true, false, false, false, false, false, true, false}));
+  EXPECT_EQ(figures[0].images, (std::vector<uint32_t>{0, 7}));
   EXPECT_EQ(figures[1].images, (std::vector<uint32_t>{1}));
   // A figure grows to hold its images.
-  EXPECT_FLOAT_EQ(figures[0].right, 190);
-  EXPECT_FLOAT_EQ(figures[1].right, 200);
+  EXPECT_FLOAT_EQ(figures[0].right, 195);
+  EXPECT_FLOAT_EQ(figures[0].top, 600);
+  EXPECT_FLOAT_EQ(figures[1].right, 205);
   EXPECT_FLOAT_EQ(figures[1].bottom, 300);
 }
 

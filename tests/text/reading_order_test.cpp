@@ -130,6 +130,45 @@ TEST(ReadingOrderTest, AWideGapCutsAcrossColumnsOnlyWhereBothColumnsBreak) {
   for (size_t k = 0; k < 20; ++k) EXPECT_LT(order[k], 20u) << k;
 }
 
+TEST(ReadingOrderTest, AGapWhereTheColumnsGoOnAtDifferentHeightsDoesNotCutThem) {
+  // Two columns, 24-point gutter. The left one: a heading, nine lines, a
+  // heading's space, a heading and three lines. The right one: a table at
+  // the top, then lines that start far below the left column's heading.
+  // The widest gap runs between the table and the second heading.
+  for (const bool abstract : {false, true}) {
+    std::vector<Box> boxes;
+    std::vector<uint32_t> expected;
+    auto add = [&](Box b) {
+      expected.push_back(uint32_t(boxes.size()));
+      boxes.push_back(b);
+    };
+    if (abstract)  // full-width lines above the columns, so no gutter runs through the whole page
+      for (int line = 0; line < 4; ++line) add(word(103, 564 - 11 * float(line), 387, 9));
+    add(word(72, 486, 102, 14));
+    for (int line = 0; line < 9; ++line) add(word(72, 450 - 12 * float(line), 213));
+    const uint32_t table = uint32_t(boxes.size());
+    boxes.push_back({309, 542, 335, 489});
+    add(word(72, 258, 156, 14));
+    for (int line = 0; line < 3; ++line) add(word(72, 223 - 12 * float(line), 213));
+    expected.push_back(table);
+    for (int line = 0; line < 4; ++line) add(word(309, 156 - 12 * float(line), 213));
+    EXPECT_EQ(reading_order(boxes, 10), expected) << (abstract ? "under an abstract" : "alone");
+  }
+}
+
+TEST(ReadingOrderTest, TablesSideBySideAreReadLeftFirst) {
+  // Two captions and tables side by side, 14 points apart: the left caption
+  // takes two lines, so the right table starts higher and ends higher. A
+  // table standing for as many lines as its height holds, each side is a
+  // column though it has only two or three boxes.
+  const std::vector<Box> boxes = {word(125, 301, 165), word(125, 289, 110), {144, 270, 240, 277},
+                                  word(304, 301, 165), {325, 447, 252, 289}};
+  const std::vector<float> lines_held = {1, 1, 3.7f, 1, 3.7f};
+  EXPECT_EQ(reading_order(boxes, 10, lines_held), (std::vector<uint32_t>{0, 1, 2, 3, 4}));
+  // Counted as one line each, two or three boxes are no column: read by rows.
+  EXPECT_EQ(reading_order(boxes, 10), (std::vector<uint32_t>{0, 3, 1, 4, 2}));
+}
+
 TEST(ReadingOrderTest, AColumnStartingLowDownIsStillAColumnButBulletsAreNot) {
   // The right column starts beside the left column's last lines (below a
   // figure): too little overlap for the plain column cut.

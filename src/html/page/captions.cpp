@@ -252,18 +252,50 @@ CaptionPlacement place_captions(std::span<const TextLine> lines, std::span<const
                                 std::span<const VerticalExtent> figures,
                                 std::span<std::optional<FigureCaption>> figure_slots, float body_size) {
   CaptionPlacement placement{std::vector<bool>(lines.size(), false), {}};
-  for (const CaptionRecord& record : find_captions(lines, tables, body_size)) {
-    const std::optional<AssembledCaption> caption = assemble_caption(record, lines, placement.consumed, body_size, tables);
+  struct Pending {
+    CaptionRecord record;
+    std::string html;
+  };
+  std::vector<Pending> figure_captions;
+  std::vector<std::pair<size_t, CaptionElement>> standalone;  // with the label line
+  for (CaptionRecord& record : find_captions(lines, tables, body_size)) {
+    std::optional<AssembledCaption> caption = assemble_caption(record, lines, placement.consumed, body_size, tables);
     if (!caption) continue;
     for (size_t i : caption->lines) placement.consumed[i] = true;
     const TextLine& label = lines[record.line];
-    std::optional<std::string> standalone =
-        record.kind == CaptionKind::table
-            ? attach_table_caption(record.number, caption->html, label.y, tables, table_slots)
-            : attach_figure_caption(record.number, caption->html, label.y, images, image_slots, figures,
-                                    figure_slots, label.x0, label.x_end);
-    if (standalone) placement.standalone.push_back(CaptionElement{label.x0, label.y, std::move(*standalone)});
+    if (record.kind == CaptionKind::figure) {
+      figure_captions.push_back({std::move(record), std::move(caption->html)});
+      continue;
+    }
+    if (std::optional<std::string> alone = attach_table_caption(record.number, caption->html, label.y, tables,
+                                                                table_slots, label.x0, label.x_end))
+      standalone.push_back({record.line, CaptionElement{label.x0, label.y, std::move(*alone)}});
   }
+  // The figure captions nearest to a figure or image take theirs first: a
+  // caption right under a drawing is its own, one further above it belongs
+  // to what stands above (a listing, a table set as text).
+  while (!figure_captions.empty()) {
+    size_t next = 0;
+    float best = std::numeric_limits<float>::infinity();
+    for (size_t k = 0; k < figure_captions.size(); ++k) {
+      const TextLine& label = lines[figure_captions[k].record.line];
+      for (const auto& [extents, slots] : {std::pair{images, std::span<const std::optional<FigureCaption>>(image_slots)},
+                                           std::pair{figures, std::span<const std::optional<FigureCaption>>(figure_slots)}})
+        if (const std::optional<Nearest> n = nearest_free(extents, slots, label.y, label.x0, label.x_end);
+            n && n->distance < best)
+          best = n->distance, next = k;
+    }
+    const Pending pending = std::move(figure_captions[next]);
+    figure_captions.erase(figure_captions.begin() + ptrdiff_t(next));
+    const TextLine& label = lines[pending.record.line];
+    if (std::optional<std::string> alone =
+            attach_figure_caption(pending.record.number, pending.html, label.y, images, image_slots, figures,
+                                  figure_slots, label.x0, label.x_end))
+      standalone.push_back({pending.record.line, CaptionElement{label.x0, label.y, std::move(*alone)}});
+  }
+  std::stable_sort(standalone.begin(), standalone.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (auto& [line, element] : standalone) placement.standalone.push_back(std::move(element));
   return placement;
 }
 

@@ -19,6 +19,8 @@
 #include "html/page/running_lines.h"
 #include "html/page/shape_bullets.h"
 #include "html/page/turned_text.h"
+#include "img/collect_images.h"
+#include "img/encode_image.h"
 #include "img/page_drawing.h"
 #include "img/figures.h"
 #include "img/svg_writer.h"
@@ -39,6 +41,12 @@ constexpr float min_element_width_pt = 0.1f;
 // background, not a figure.
 constexpr size_t prose_min_lines = 3;
 constexpr size_t prose_line_words = 6;
+
+// A drawing with at least min_shape_curves curves (compared with >=) ending
+// more than edge_share of its box from its edges (compared with >) draws
+// shapes.
+constexpr size_t min_shape_curves = 4;
+constexpr float edge_share = 0.1f;
 
 // What the page draws besides text.
 struct PageMedia {
@@ -128,7 +136,8 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   const Dictionary* page = dict_by_id(doc, item.page);
   if (!page || !item.read) return media;
   PageDrawing drawing = read_page_drawing(doc, item.page, item.turn, context.streams,
-                                          context.images ? DrawnImages::with_data : DrawnImages::placements);
+                                          context.images ? DrawnImages::with_data : DrawnImages::placements,
+                                          ImagePieces::placed);
   media.images = std::move(drawing.images);
   // A scan's ruling lines, found by OCR, rule its tables as drawn ones do.
   if (!item.scan_rules.empty()) {
@@ -145,6 +154,27 @@ PageMedia read_media(const RenderContext& context, const PageItem& item) {
   if (!media.figures.empty())
     media.page_width = quarter_turn ? figure_page_height(doc, *page) : figure_page_width(doc, *page);
   return media;
+}
+
+// An image smaller than a figure of its own: a piece of a drawing.
+bool is_piece(const ImagePlacement& p) {
+  return !(p.right - p.left >= min_image_extent_pt && p.top - p.bottom >= min_image_extent_pt);
+}
+
+// The data of the pieces the figures took, which the image walk leaves out;
+// a piece that cannot be encoded leaves its figure.
+void encode_pieces(const Document& doc, PageMedia& media) {
+  DecodeCache cache;
+  for (FigureRegion& f : media.figures)
+    std::erase_if(f.images, [&](uint32_t i) {
+      ImagePlacement& p = media.images[i];
+      if (!is_piece(p) || !p.data.empty()) return false;
+      std::optional<std::string> uri =
+          encode_image(cache, doc, ObjectId{p.image_number, p.image_generation});
+      if (!uri) return true;
+      p.data = std::move(*uri);
+      return false;
+    });
 }
 
 bool in_box(const FigureRegion& f, float x, float y, float margin) {
@@ -205,6 +235,29 @@ bool holds_prose(const FigureRegion& f, const std::vector<TextLine>& lines) {
   return prose_lines >= prose_min_lines && 2 * prose_words >= words;
 }
 
+// Whether the drawing bends: curves away from the edges of its box draw
+// the shapes, arrows and arcs of a diagram or a chart. A table's rules and
+// shading are straight, and a frame's rounded corners lie at its edges.
+bool draws_shapes(const FigureRegion& f) {
+  const float mx = edge_share * (f.right - f.left), my = edge_share * (f.top - f.bottom);
+  size_t curves = 0;
+  for (const VectorPath& path : f.paths)
+    for (const PathSegment& segment : path.segments) {
+      if (segment.kind != SegmentKind::curve) continue;
+      const PathPoint& p = segment.points[2];
+      curves += f.left + mx < p.x && p.x < f.right - mx && f.bottom + my < p.y && p.y < f.top - my;
+      if (curves >= min_shape_curves) return true;
+    }
+  return false;
+}
+
+// Whether at least half of the table's box lies in the figure's box.
+bool mostly_inside(const TableRecord& t, const FigureRegion& f) {
+  const float w = std::min(t.x_max, f.right) - std::max(t.x_min, f.left);
+  const float h = std::min(t.y_top, f.top) - std::max(t.y_bottom, f.bottom);
+  return w > 0 && h > 0 && 2 * w * h >= (t.x_max - t.x_min) * (t.y_top - t.y_bottom);
+}
+
 std::string figure_element(std::string_view media, const std::optional<FigureCaption>& caption) {
   if (!caption) return "<figure>" + std::string(media) + "</figure>";
   return "<figure id=\"fig-" + caption->number + "\">" + std::string(media) + "<figcaption>" + caption->html +
@@ -230,7 +283,12 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
 
   PageMedia media = read_media(context, item);
   std::vector<TableRecord> tables = detect_tables(item.spans, media.rules);
-  // Figures that overlap a table are drawings of the table itself.
+  // A table that a diagram draws around is the diagram's labels lined up.
+  std::erase_if(tables, [&](const TableRecord& t) {
+    return std::any_of(media.figures.begin(), media.figures.end(),
+                       [&](const FigureRegion& f) { return draws_shapes(f) && mostly_inside(t, f); });
+  });
+  // Other figures that overlap a table are drawings of the table itself.
   std::erase_if(media.figures, [&](const FigureRegion& f) {
     return std::any_of(tables.begin(), tables.end(), [&](const TableRecord& t) {
       return overlaps_table_box(t, f.left, f.right, f.bottom, f.top);
@@ -247,11 +305,13 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   if (index == 0) write_title(lines, body, context.roles != nullptr, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
-  // The images a figure took are drawn with it and share its caption.
+  // The images a figure took are drawn with it and share its caption;
+  // pieces of a drawing no figure took are left out.
   const std::vector<bool> in_figure = join_images(media.figures, media.images);
+  if (context.images) encode_pieces(*context.document, media);
   std::vector<size_t> own_images;
   for (size_t i = 0; i < media.images.size(); ++i)
-    if (!in_figure[i]) own_images.push_back(i);
+    if (!in_figure[i] && !is_piece(media.images[i])) own_images.push_back(i);
   const std::vector<Span> labels =
       media.figures.empty() ? std::vector<Span>() : figure_text(item.spans, media.figures, body);
 
@@ -305,6 +365,16 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
     boxes.push_back({s.x, s.x + min_element_width_pt, s.y, s.y + std::max(body, 1.0f)});
   }
 
+  // A table, image or figure stands for as many lines as its height holds:
+  // beside a column of text it makes a column of its own.
+  std::vector<float> lines_held;
+  lines_held.reserve(boxes.size());
+  for (size_t k = 0; k < boxes.size(); ++k) {
+    const ElementKind kind = elements[k].kind;
+    const bool block = kind == ElementKind::table || kind == ElementKind::image || kind == ElementKind::figure;
+    lines_held.push_back(block ? (boxes[k].y1 - boxes[k].y0) / std::max(body, 1.0f) : 1.0f);
+  }
+
   // Each image's payload, numbered in reading order.
   auto add_payload = [&](ImagePlacement& image) {
     result.image_payloads.push_back(context.images ? std::move(image.data) : std::string());
@@ -336,7 +406,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
   auto write_image = [&](size_t k) {
     html += figure_element(image_marker(context.images, add_payload(media.images[own_images[k]])), image_slots[k]);
   };
-  for (uint32_t e : reading_order(boxes, body)) {
+  for (uint32_t e : reading_order(boxes, body, lines_held)) {
     const Element& element = elements[e];
     if (element.kind == ElementKind::text) {
       pending.push_back(lines[element.index]);

@@ -298,6 +298,20 @@ TEST(CaptionsTest, SecondCaptionForOneImageGoesToAFigureOrStandsAlone) {
             "<figure id=\"fig-2\"><figcaption>Figure 2: Further down.</figcaption></figure>");
 }
 
+TEST(CaptionsTest, ACaptionRightUnderADrawingIsItsOwnThoughAnotherComesFirst) {
+  // A listing set as text, its caption (Figure 1) 40 points above a
+  // drawing, and the drawing's own caption (Figure 2) 12 points under it.
+  Page page{{text("for (var i = 2; i < 100; ++i) {", 700), text("Figure 1: Sample program.", 640),
+             text("Figure 2: State machine of the monitor.", 388)},
+            {},
+            {{600, 400}}};
+  const CaptionPlacement placement = page.place();
+  ASSERT_TRUE(page.figure_slots[0]);
+  EXPECT_EQ(page.figure_slots[0]->number, "2");
+  ASSERT_EQ(placement.standalone.size(), 1u);
+  EXPECT_EQ(placement.standalone[0].y, 640);
+}
+
 TEST(CaptionsTest, CaptionWithoutImagesStandsAloneAtItsLabelLine) {
   Page page{{text("Some body text.", 700), text("Figure 5: a < b", 400, 90)}};
   const CaptionPlacement placement = page.place();
