@@ -164,10 +164,10 @@ void inline_image(Lexer& lx, Operations& out) {
   size_t data_end = end == std::string_view::npos ? lx.s.size() : end;
   if (data_end > data_start && is_space(lx.s[data_end - 1])) --data_end;
   lx.pos = end == std::string_view::npos ? lx.s.size() : end + 2;
-  Operation op{"BI", uint32_t(out.operands.size()), 2};
+  Operation op{ContentOperator::begin_inline_image, uint32_t(out.operands.size()), 2};
   out.operands.push_back(make_dictionary(std::move(params)));
   out.operands.push_back(make_string(std::string(lx.s.substr(data_start, data_end - data_start))));
-  out.ops.push_back(std::move(op));
+  out.ops.push_back(op);
 }
 
 }  // namespace
@@ -197,13 +197,14 @@ Operations decode_operations(std::string_view content) {
       if (lx.pos == start) ++lx.pos;
       continue;
     }
-    if (w == "BI") {
+    const ContentOperator id = operator_named(w);
+    if (id == ContentOperator::begin_inline_image) {
       out.operands.resize(out.operands.size() - pending);
       pending = 0;
       inline_image(lx, out);
       continue;
     }
-    out.ops.push_back(Operation{std::string(w), uint32_t(out.operands.size() - pending), uint32_t(pending)});
+    out.ops.push_back(Operation{id, uint32_t(out.operands.size() - pending), uint32_t(pending)});
     pending = 0;
   }
   return out;

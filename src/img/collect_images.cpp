@@ -70,19 +70,19 @@ void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& x
   if (depth > max_form_depth) return;
   SavedStates<Matrix> saved;
   for (const Operation& op : ops.ops) {
-    const std::string_view name = op.op;
-    if (name == "q") {
-      saved.push(ctm);
-    } else if (name == "Q") {
-      saved.pop(ctm);
-    } else if (name == "cm") {
-      const auto operands = ops.operands_of(op);
-      if (operands.size() < 6) continue;
-      Matrix m;
-      for (size_t i = 0; i < 6; ++i) m[i] = number_of(&operands[i]);
-      ctm = concat_matrix(m, ctm);
-    } else if (name == "Do") {
-      draw_xobject(walk, ops.operands_of(op), xobjects, ctm, depth);
+    switch (op.op) {
+      case ContentOperator::save: saved.push(ctm); break;
+      case ContentOperator::restore: saved.pop(ctm); break;
+      case ContentOperator::concat: {
+        const auto operands = ops.operands_of(op);
+        if (operands.size() < 6) continue;
+        Matrix m;
+        for (size_t i = 0; i < 6; ++i) m[i] = number_of(&operands[i]);
+        ctm = concat_matrix(m, ctm);
+        break;
+      }
+      case ContentOperator::draw_xobject: draw_xobject(walk, ops.operands_of(op), xobjects, ctm, depth); break;
+      default: break;
     }
   }
 }

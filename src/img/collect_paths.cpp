@@ -159,7 +159,7 @@ void draw_form(PathWalk& walk, ObjectId id, const Stream& stream, const XObjectM
   leave_form(walk.forms);
 }
 
-void draw_xobject(PathWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
+void paint_xobject(PathWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
                   const PaintState& state, int depth) {
   const auto drawn = drawn_xobject(walk.doc, operands, xobjects);
   // Images belong to the image walk.
@@ -173,100 +173,119 @@ void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xo
   SavedStates<PaintState> saved;
   PathBuilder path;
   for (const Operation& op : ops.ops) {
-    const std::string_view name = op.op;
     const auto operands = ops.operands_of(op);
     auto num = [&](size_t i) { return number_of(&operands[i]); };
     auto point = [&](size_t i) { return transform(state.ctm, num(i), num(i + 1)); };
-    if (name.empty()) continue;
-    // Path construction. Without a current point a line, curve or close
-    // has nothing to start from and is dropped, so every path begins with
-    // a move.
-    if (name == "m") {
-      if (operands.size() >= 2) add_segment(walk, path, SegmentKind::move, {point(0)});
-    } else if (name == "l") {
-      if (operands.size() >= 2 && !path.segments.empty()) add_segment(walk, path, SegmentKind::line, {point(0)});
-    } else if (name == "c") {
-      if (operands.size() >= 6 && !path.segments.empty())
-        add_segment(walk, path, SegmentKind::curve, {point(0), point(2), point(4)});
-    } else if (name == "v") {
-      if (operands.size() >= 4)
-        if (auto current = last_point(path))
-          add_segment(walk, path, SegmentKind::curve, {*current, point(0), point(2)});
-    } else if (name == "y") {
-      if (operands.size() >= 4 && !path.segments.empty()) {
-        const PathPoint end = point(2);
-        add_segment(walk, path, SegmentKind::curve, {point(0), end, end});
+    using enum ContentOperator;
+    switch (op.op) {
+      // Path construction. Without a current point a line, curve or close
+      // has nothing to start from and is dropped, so every path begins
+      // with a move.
+      case move_to:
+        if (operands.size() >= 2) add_segment(walk, path, SegmentKind::move, {point(0)});
+        break;
+      case line_to:
+        if (operands.size() >= 2 && !path.segments.empty()) add_segment(walk, path, SegmentKind::line, {point(0)});
+        break;
+      case curve_to:
+        if (operands.size() >= 6 && !path.segments.empty())
+          add_segment(walk, path, SegmentKind::curve, {point(0), point(2), point(4)});
+        break;
+      case curve_from_current:
+        if (operands.size() >= 4)
+          if (auto current = last_point(path))
+            add_segment(walk, path, SegmentKind::curve, {*current, point(0), point(2)});
+        break;
+      case curve_to_end:
+        if (operands.size() >= 4 && !path.segments.empty()) {
+          const PathPoint end = point(2);
+          add_segment(walk, path, SegmentKind::curve, {point(0), end, end});
+        }
+        break;
+      case close_path:
+        if (!path.segments.empty()) add_segment(walk, path, SegmentKind::close, {});
+        break;
+      case rectangle: {
+        if (operands.size() < 4) break;
+        const float x = num(0), y = num(1), w = num(2), h = num(3);
+        const Matrix& m = state.ctm;
+        add_segment(walk, path, SegmentKind::move, {transform(m, x, y)});
+        add_segment(walk, path, SegmentKind::line, {transform(m, x + w, y)});
+        add_segment(walk, path, SegmentKind::line, {transform(m, x + w, y + h)});
+        add_segment(walk, path, SegmentKind::line, {transform(m, x, y + h)});
+        add_segment(walk, path, SegmentKind::close, {});
+        break;
       }
-    } else if (name == "h") {
-      if (!path.segments.empty()) add_segment(walk, path, SegmentKind::close, {});
-    } else if (name == "re") {
-      if (operands.size() < 4) continue;
-      const float x = num(0), y = num(1), w = num(2), h = num(3);
-      const Matrix& m = state.ctm;
-      add_segment(walk, path, SegmentKind::move, {transform(m, x, y)});
-      add_segment(walk, path, SegmentKind::line, {transform(m, x + w, y)});
-      add_segment(walk, path, SegmentKind::line, {transform(m, x + w, y + h)});
-      add_segment(walk, path, SegmentKind::line, {transform(m, x, y + h)});
-      add_segment(walk, path, SegmentKind::close, {});
-    }
-    // Painting.
-    else if (name == "f" || name == "F" || name == "f*") {
-      paint(walk, path, state, true, false);
-    } else if (name == "S") {
-      paint(walk, path, state, false, true);
-    } else if (name == "B" || name == "B*") {
-      paint(walk, path, state, true, true);
-    } else if (name == "s" || name == "b" || name == "b*") {
-      // These close the subpath before painting; without the close the
-      // stroke would miss the closing edge.
-      close_subpath(walk, path);
-      paint(walk, path, state, name != "s", true);
-    } else if (name == "n") {
-      apply_clip(path, state);
-      path.segments.clear();
-      path.broken = false;
-      path.clips = false;
-    } else if (name == "W" || name == "W*") {
-      path.clips = true;
-    }
-    // Graphics state.
-    else if (name == "q") {
-      saved.push(state);
-    } else if (name == "Q") {
-      saved.pop(state);
-    } else if (name == "cm") {
-      if (operands.size() < 6) continue;
-      Matrix m;
-      for (size_t i = 0; i < 6; ++i) m[i] = num(i);
-      state.ctm = concat_matrix(m, state.ctm);
-    } else if (name == "w") {
-      if (!operands.empty()) state.line_width = num(0);
-    } else if (name == "gs") {
-      if (operands.empty()) continue;
-      auto key = as_name(&operands[0]);
-      if (!key) continue;
-      auto entry = walk.alphas.find(*key);
-      if (entry == walk.alphas.end()) continue;
-      if (entry->second.fill) state.fill_alpha = *entry->second.fill;
-      if (entry->second.stroke) state.stroke_alpha = *entry->second.stroke;
-    } else if (name == "g") {
-      if (!operands.empty()) set_colour(state.fill_rgb, operands, 1);
-    } else if (name == "G") {
-      if (!operands.empty()) set_colour(state.stroke_rgb, operands, 1);
-    } else if (name == "rg") {
-      if (operands.size() >= 3) set_colour(state.fill_rgb, operands, 3);
-    } else if (name == "RG") {
-      if (operands.size() >= 3) set_colour(state.stroke_rgb, operands, 3);
-    } else if (name == "k") {
-      if (operands.size() >= 4) set_colour(state.fill_rgb, operands, 4);
-    } else if (name == "K") {
-      if (operands.size() >= 4) set_colour(state.stroke_rgb, operands, 4);
-    } else if (name == "sc" || name == "scn") {
-      set_colour(state.fill_rgb, operands, leading_numbers(operands));
-    } else if (name == "SC" || name == "SCN") {
-      set_colour(state.stroke_rgb, operands, leading_numbers(operands));
-    } else if (name == "Do") {
-      draw_xobject(walk, operands, xobjects, state, depth);
+      // Painting.
+      case fill:
+      case fill_compatible:
+      case fill_even_odd: paint(walk, path, state, true, false); break;
+      case stroke: paint(walk, path, state, false, true); break;
+      case fill_stroke:
+      case fill_stroke_even_odd: paint(walk, path, state, true, true); break;
+      case close_stroke:
+      case close_fill_stroke:
+      case close_fill_stroke_even_odd:
+        // These close the subpath before painting; without the close the
+        // stroke would miss the closing edge.
+        close_subpath(walk, path);
+        paint(walk, path, state, op.op != close_stroke, true);
+        break;
+      case end_path:
+        apply_clip(path, state);
+        path.segments.clear();
+        path.broken = false;
+        path.clips = false;
+        break;
+      case clip:
+      case clip_even_odd: path.clips = true; break;
+      // Graphics state.
+      case save: saved.push(state); break;
+      case restore: saved.pop(state); break;
+      case concat: {
+        if (operands.size() < 6) break;
+        Matrix m;
+        for (size_t i = 0; i < 6; ++i) m[i] = num(i);
+        state.ctm = concat_matrix(m, state.ctm);
+        break;
+      }
+      case set_line_width:
+        if (!operands.empty()) state.line_width = num(0);
+        break;
+      case set_graphics_state: {
+        if (operands.empty()) break;
+        auto key = as_name(&operands[0]);
+        if (!key) break;
+        auto entry = walk.alphas.find(*key);
+        if (entry == walk.alphas.end()) break;
+        if (entry->second.fill) state.fill_alpha = *entry->second.fill;
+        if (entry->second.stroke) state.stroke_alpha = *entry->second.stroke;
+        break;
+      }
+      case set_fill_grey:
+        if (!operands.empty()) set_colour(state.fill_rgb, operands, 1);
+        break;
+      case set_stroke_grey:
+        if (!operands.empty()) set_colour(state.stroke_rgb, operands, 1);
+        break;
+      case set_fill_rgb:
+        if (operands.size() >= 3) set_colour(state.fill_rgb, operands, 3);
+        break;
+      case set_stroke_rgb:
+        if (operands.size() >= 3) set_colour(state.stroke_rgb, operands, 3);
+        break;
+      case set_fill_cmyk:
+        if (operands.size() >= 4) set_colour(state.fill_rgb, operands, 4);
+        break;
+      case set_stroke_cmyk:
+        if (operands.size() >= 4) set_colour(state.stroke_rgb, operands, 4);
+        break;
+      case set_fill_colour:
+      case set_fill_colour_named: set_colour(state.fill_rgb, operands, leading_numbers(operands)); break;
+      case set_stroke_colour:
+      case set_stroke_colour_named: set_colour(state.stroke_rgb, operands, leading_numbers(operands)); break;
+      case draw_xobject: paint_xobject(walk, operands, xobjects, state, depth); break;
+      default: break;
     }
   }
 }

@@ -309,11 +309,11 @@ void walk_operations(ReportWalk& walk, const Operations& ops, const XObjectMap& 
                      const Dictionary* resources, int depth) {
   for (const Operation& op : ops.ops) {
     if (walk.report.size() >= max_report_entries) return;
-    if (op.op == "Do")
+    if (op.op == ContentOperator::draw_xobject)
       draw_xobject(walk, ops.operands_of(op), xobjects, resources, depth);
-    else if (op.op == "BI")
+    else if (op.op == ContentOperator::begin_inline_image)
       inline_image(walk, ops.operands_of(op), resources);
-    else if (op.op == "gs")
+    else if (op.op == ContentOperator::set_graphics_state)
       set_graphics_state(walk, ops.operands_of(op), xobjects, resources, depth);
   }
 }

@@ -80,10 +80,9 @@ void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, co
   GraphicsState graphics{ctm, {}};
   TextState text;  // every form starts with a fresh text state
   for (const Operation& op : ops.ops) {
-    const ContentOperator kind = classify_operator(op.op);
+    const ContentOperator kind = op.op;
     const auto operands = ops.operands_of(op);
-    if (kind == ContentOperator::other) apply_marked_content(walk.doc, marks, op.op, operands);
-    if (kind == ContentOperator::other || kind == ContentOperator::set_rise) continue;
+    if (apply_marked_content(walk.doc, marks, kind, operands) || kind == ContentOperator::set_rise) continue;
     if (kind == ContentOperator::draw_xobject) {
       draw_form(walk, operands, xobjects, graphics.ctm, depth, marks.current());
       continue;

@@ -214,10 +214,9 @@ std::vector<Span> operation_spans(const Document& doc, const Operations& ops, La
   TextState text;
   ShownText shown;  // one buffer for every show on the page
   for (const Operation& op : ops.ops) {
-    const ContentOperator kind = classify_operator(op.op);
+    const ContentOperator kind = op.op;
     const auto operands = ops.operands_of(op);
-    if (kind == ContentOperator::other) apply_marked_content(doc, marks, op.op, operands);
-    if (kind == ContentOperator::other || kind == ContentOperator::draw_xobject) continue;
+    if (apply_marked_content(doc, marks, kind, operands) || kind == ContentOperator::draw_xobject) continue;
     if (apply_graphics_operator(graphics, text, kind, operands)) continue;
     if (apply_text_operator(text, kind, operands, fonts)) continue;
     const auto elements = shown_elements(text, kind, operands);

@@ -14,6 +14,7 @@
 #include "document/access.h"
 #include "document/saved_states.h"
 #include "document/content_operations.h"
+#include "document/content_operators.h"
 #include "document/page_access.h"
 #include "document/stream_filters.h"
 #include "text/base_encodings.h"
@@ -525,6 +526,27 @@ const Operations& form_operations(PageReader& reader, const Stream& form) {
 }
 
 void run_operations(PageReader& reader, const Operations& ops, const Scope& scope, GraphicsState gs,
+                    int form_depth);
+
+// Walks the Form XObject that a Do names, with the form's own resources
+// searched first.
+void draw_form(PageReader& reader, const Object* name_operand, const Scope& scope, const GraphicsState& gs,
+               int form_depth) {
+  if (form_depth >= max_form_depth) return;
+  reader.work += form_call_work;
+  auto xobject_name = as_name(name_operand);
+  if (!xobject_name) return;
+  const Stream* form = as_stream(resource(reader, scope, "XObject", *xobject_name));
+  if (!form || as_name(resolved_entry(reader.doc, form->dict, "Subtype")) != "Form") return;
+  Scope inner = scope;
+  if (const Dictionary* own = dict_entry(reader.doc, form->dict, "Resources")) inner.insert(inner.begin(), own);
+  GraphicsState inner_state = gs;
+  if (const Array* matrix = array_entry(reader.doc, form->dict, "Matrix"))
+    inner_state.ctm = concat_matrix(matrix_of(matrix), gs.ctm);
+  run_operations(reader, form_operations(reader, *form), inner, inner_state, form_depth + 1);
+}
+
+void run_operations(PageReader& reader, const Operations& ops, const Scope& scope, GraphicsState gs,
                     int form_depth) {
   SavedStates<GraphicsState> saved;
   Matrix tm = identity_matrix, tlm = identity_matrix;
@@ -532,86 +554,73 @@ void run_operations(PageReader& reader, const Operations& ops, const Scope& scop
   for (const Operation& op : ops.ops) {
     if (++reader.work > max_work) return;
     const auto operands = ops.operands_of(op);
-    auto number = [&](size_t i, size_t n) { return number_of(operand(operands, i, n)); };
+    const size_t n = size_t(std::max(operand_count(op.op), 0));
+    auto number = [&](size_t i) { return number_of(operand(operands, i, n)); };
     auto show = [&](const Object* string_operand) {
       if (auto bytes = as_string(string_operand))
         show_piece(reader, gs.text, gs.ctm, tm, *bytes, Join::by_position);
     };
-    const std::string_view name = op.op;
 
-    if (name == "Tj") {
-      show(operand(operands, 0, 1));
-    } else if (name == "TJ") {
-      const Array* items = as_array(operand(operands, 0, 1));
-      if (!items) continue;
-      Join join = Join::by_position;
-      for (const Object& item : items->items) {
-        if (auto bytes = as_string(&item)) {
-          if (show_piece(reader, gs.text, gs.ctm, tm, *bytes, join)) join = Join::none;
-        } else if (is_number(&item)) {
-          const float adjustment = number_of(&item);
-          const bool vertical = gs.text.font && gs.text.font->vertical;
-          move_text(tm, vertical, -adjustment / glyph_units_per_em * gs.text.font_size, gs.text.horizontal_scale);
-          if (adjustment < tj_space_thousandths && join == Join::none) join = Join::space;
+    switch (op.op) {
+      case ContentOperator::show: show(operand(operands, 0, n)); break;
+      case ContentOperator::show_adjusted: {
+        const Array* items = as_array(operand(operands, 0, n));
+        if (!items) break;
+        Join join = Join::by_position;
+        for (const Object& item : items->items) {
+          if (auto bytes = as_string(&item)) {
+            if (show_piece(reader, gs.text, gs.ctm, tm, *bytes, join)) join = Join::none;
+          } else if (is_number(&item)) {
+            const float adjustment = number_of(&item);
+            const bool vertical = gs.text.font && gs.text.font->vertical;
+            move_text(tm, vertical, -adjustment / glyph_units_per_em * gs.text.font_size, gs.text.horizontal_scale);
+            if (adjustment < tj_space_thousandths && join == Join::none) join = Join::space;
+          }
         }
+        break;
       }
-    } else if (name == "'") {
-      move_line(tm, tlm, 0, -gs.text.leading);
-      show(operand(operands, 0, 1));
-    } else if (name == "\"") {
-      gs.text.word_spacing = number(0, 3);
-      gs.text.char_spacing = number(1, 3);
-      move_line(tm, tlm, 0, -gs.text.leading);
-      show(operand(operands, 2, 3));
-    } else if (name == "Td") {
-      move_line(tm, tlm, number(0, 2), number(1, 2));
-    } else if (name == "TD") {
-      gs.text.leading = -number(1, 2);
-      move_line(tm, tlm, number(0, 2), number(1, 2));
-    } else if (name == "T*") {
-      move_line(tm, tlm, 0, -gs.text.leading);
-    } else if (name == "Tm") {
-      if (operands.size() >= 6) {
-        for (size_t i = 0; i < 6; ++i) tm[i] = number(i, 6);
-        tlm = tm;
-      }
-    } else if (name == "BT") {
-      tm = tlm = identity_matrix;
-    } else if (name == "Tf") {
-      if (auto font = as_name(operand(operands, 0, 2))) gs.text.font = font_named(reader, scope, *font);
-      gs.text.font_size = number(1, 2);
-    } else if (name == "Tc") {
-      gs.text.char_spacing = number(0, 1);
-    } else if (name == "Tw") {
-      gs.text.word_spacing = number(0, 1);
-    } else if (name == "Tz") {
-      gs.text.horizontal_scale = number(0, 1) / 100.0f;
-    } else if (name == "TL") {
-      gs.text.leading = number(0, 1);
-    } else if (name == "cm") {
-      if (operands.size() >= 6) {
-        Matrix m;
-        for (size_t i = 0; i < 6; ++i) m[i] = number(i, 6);
-        gs.ctm = concat_matrix(m, gs.ctm);
-      }
-    } else if (name == "q") {
-      saved.push(gs);
-    } else if (name == "Q") {
-      saved.pop(gs);
-    } else if (name == "Do") {
-      if (form_depth >= max_form_depth) continue;
-      reader.work += form_call_work;
-      auto xobject_name = as_name(operand(operands, 0, 1));
-      if (!xobject_name) continue;
-      const Stream* form = as_stream(resource(reader, scope, "XObject", *xobject_name));
-      if (!form || as_name(resolved_entry(reader.doc, form->dict, "Subtype")) != "Form") continue;
-      Scope inner = scope;
-      if (const Dictionary* own = dict_entry(reader.doc, form->dict, "Resources"))
-        inner.insert(inner.begin(), own);
-      GraphicsState inner_state = gs;
-      if (const Array* matrix = array_entry(reader.doc, form->dict, "Matrix"))
-        inner_state.ctm = concat_matrix(matrix_of(matrix), gs.ctm);
-      run_operations(reader, form_operations(reader, *form), inner, inner_state, form_depth + 1);
+      case ContentOperator::next_line_show:
+        move_line(tm, tlm, 0, -gs.text.leading);
+        show(operand(operands, 0, n));
+        break;
+      case ContentOperator::next_line_show_spaced:
+        gs.text.word_spacing = number(0);
+        gs.text.char_spacing = number(1);
+        move_line(tm, tlm, 0, -gs.text.leading);
+        show(operand(operands, 2, n));
+        break;
+      case ContentOperator::move_text: move_line(tm, tlm, number(0), number(1)); break;
+      case ContentOperator::move_text_leading:
+        gs.text.leading = -number(1);
+        move_line(tm, tlm, number(0), number(1));
+        break;
+      case ContentOperator::next_line: move_line(tm, tlm, 0, -gs.text.leading); break;
+      case ContentOperator::set_text_matrix:
+        if (operands.size() >= n) {
+          for (size_t i = 0; i < tm.size(); ++i) tm[i] = number(i);
+          tlm = tm;
+        }
+        break;
+      case ContentOperator::begin_text: tm = tlm = identity_matrix; break;
+      case ContentOperator::set_font:
+        if (auto font = as_name(operand(operands, 0, n))) gs.text.font = font_named(reader, scope, *font);
+        gs.text.font_size = number(1);
+        break;
+      case ContentOperator::set_char_spacing: gs.text.char_spacing = number(0); break;
+      case ContentOperator::set_word_spacing: gs.text.word_spacing = number(0); break;
+      case ContentOperator::set_horizontal_scale: gs.text.horizontal_scale = number(0) / 100.0f; break;
+      case ContentOperator::set_leading: gs.text.leading = number(0); break;
+      case ContentOperator::concat:
+        if (operands.size() >= n) {
+          Matrix m;
+          for (size_t i = 0; i < m.size(); ++i) m[i] = number(i);
+          gs.ctm = concat_matrix(m, gs.ctm);
+        }
+        break;
+      case ContentOperator::save: saved.push(gs); break;
+      case ContentOperator::restore: saved.pop(gs); break;
+      case ContentOperator::draw_xobject: draw_form(reader, operand(operands, 0, n), scope, gs, form_depth); break;
+      default: break;
     }
   }
 }

@@ -9,34 +9,12 @@
 #include <vector>
 
 #include "document/access.h"
+#include "document/content_operators.h"
 #include "document/saved_states.h"
 #include "text/font_record.h"
 #include "text/page_fonts.h"
 
 namespace quirelle {
-
-enum class ContentOperator : uint8_t {
-  other,             // anything the text walkers ignore
-  save,              // q
-  restore,           // Q
-  concat,            // cm
-  begin_text,        // BT
-  set_font,          // Tf
-  move_text,         // Td
-  move_text_leading, // TD
-  set_text_matrix,   // Tm
-  set_leading,       // TL
-  set_char_spacing,  // Tc
-  set_word_spacing,  // Tw
-  set_rise,          // Ts
-  next_line,         // T*
-  show,              // Tj
-  show_adjusted,     // TJ
-  next_line_show,    // ' and "
-  draw_xobject,      // Do
-};
-
-ContentOperator classify_operator(std::string_view op);
 
 struct TextState {
   const FontRecord* font = nullptr;  // none until Tf names a known font
