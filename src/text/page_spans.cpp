@@ -7,6 +7,7 @@
 
 #include "document/content_operations.h"
 #include "document/page_access.h"
+#include "document/page_operations.h"
 #include "document/xobjects.h"
 #include "ocr/ocr_page.h"
 #include "text/accents.h"
@@ -306,11 +307,11 @@ void remove_duplicate_spans(std::vector<Span>& spans) {
 namespace {
 
 std::vector<Span> walk_page(const Document& doc, ObjectId page, const PageContext& context, bool with_forms) {
-  auto content = page_content_bytes(doc, page, context.streams);
-  if (!content.ok()) return {};
-  const Operations ops = decode_operations(*content.value);
+  auto lexed = page_operations(doc, page, context.streams);
+  if (!lexed.ok()) return {};
+  const Operations& ops = (*lexed.value)->ops;
   if (context.work) {
-    context.work->bytes += content.value->size();
+    context.work->bytes += (*lexed.value)->content_bytes;
     context.work->operations += ops.ops.size();
   }
   FontCache own_fonts;  // a call about one page still reads a shared font or map once

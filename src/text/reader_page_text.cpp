@@ -16,6 +16,7 @@
 #include "document/content_operations.h"
 #include "document/content_operators.h"
 #include "document/page_access.h"
+#include "document/page_operations.h"
 #include "document/stream_filters.h"
 #include "text/base_encodings.h"
 #include "text/glyph_names.h"
@@ -630,8 +631,8 @@ void run_operations(PageReader& reader, const Operations& ops, const Scope& scop
 Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number, const PageContext& context) {
   const ObjectId* page = page_id(doc, page_number);
   if (!page) return Outcome<std::string>::failure("no page " + std::to_string(page_number));
-  auto content = page_content_bytes(doc, *page, context.streams);
-  if (!content.ok()) return Outcome<std::string>::failure(content.error);
+  auto lexed = page_operations(doc, *page, context.streams);
+  if (!lexed.ok()) return Outcome<std::string>::failure(lexed.error);
 
   Scope scope;
   const PageResources resources = page_resource_dicts(doc, *page);
@@ -641,10 +642,9 @@ Outcome<std::string> reader_page_text(const Document& doc, uint32_t page_number,
       if (const Dictionary* inherited = dict_entry(doc, *node, "Resources")) scope.push_back(inherited);
 
   PageReader reader(doc);
-  const Operations ops = decode_operations(*content.value);
-  run_operations(reader, ops, scope, GraphicsState{}, 0);
+  run_operations(reader, (*lexed.value)->ops, scope, GraphicsState{}, 0);
   if (context.work) {
-    context.work->bytes += content.value->size();
+    context.work->bytes += (*lexed.value)->content_bytes;
     context.work->operations += reader.work;
   }
 
