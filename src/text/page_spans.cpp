@@ -211,25 +211,22 @@ struct ShowStart {
 std::vector<Span> operation_spans(const Document& doc, const Operations& ops, LazyFonts& fonts,
                                   MarkedContentStack& marks, std::vector<ShowStart>& starts) {
   std::vector<Span> spans;
-  GraphicsState graphics;
-  TextState text;
   ShownText shown;  // one buffer for every show on the page
-  for (const Operation& op : ops.ops) {
-    const ContentOperator kind = op.op;
-    const auto operands = ops.operands_of(op);
-    if (apply_marked_content(doc, marks, kind, operands) || kind == ContentOperator::draw_xobject) continue;
-    if (apply_graphics_operator(graphics, text, kind, operands)) continue;
-    if (apply_text_operator(text, kind, operands, fonts)) continue;
+  // Forms are the form walker's (form_text_spans.h): Do is passed over.
+  walk_graphics(ops, TextGraphics{}, 0, [&](TextGraphics& state, ContentOperator kind, std::span<const Object> operands) {
+    if (apply_marked_content(doc, marks, kind, operands) || kind == ContentOperator::draw_xobject) return;
+    TextState& text = state.text;
+    if (apply_text_operator(text, kind, operands, fonts)) return;
     const auto elements = shown_elements(text, kind, operands);
-    if (elements.empty()) continue;
+    if (elements.empty()) return;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, shown);
     const size_t first_new = spans.size();
-    for (TextPiece& piece : shown.pieces) add_span(text, graphics.ctm, piece, spans);
+    for (TextPiece& piece : shown.pieces) add_span(text, state.ctm, piece, spans);
     mark_spans(spans, first_new, marks.current());
     starts.resize(spans.size());
     if (first_new < spans.size()) starts[first_new] = ShowStart{true, space_width_em(text.font)};
     advance_text(text, shown.advance);
-  }
+  });
   return spans;
 }
 

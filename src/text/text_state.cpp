@@ -21,27 +21,11 @@ void move_line(TextState& state, float tx, float ty) {
 
 }  // namespace
 
-bool apply_graphics_operator(GraphicsState& state, TextState& text, ContentOperator op,
-                             std::span<const Object> operands) {
-  switch (op) {
-    case ContentOperator::save:
-      state.saved.push(SavedGraphics{state.ctm, text});
-      return true;
-    case ContentOperator::restore: {
-      SavedGraphics restored{state.ctm, text};
-      state.saved.pop(restored);
-      state.ctm = restored.ctm;
-      const Matrix tm = text.tm, tlm = text.tlm;
-      text = restored.text;
-      text.tm = tm;
-      text.tlm = tlm;
-      return true;
-    }
-    case ContentOperator::concat:
-      if (operands.size() >= 6) state.ctm = concat_matrix(matrix_from(operands), state.ctm);
-      return true;
-    default: return false;
-  }
+void restore_state(TextGraphics& state, const TextGraphics& saved) {
+  const Matrix tm = state.text.tm, tlm = state.text.tlm;
+  state = saved;
+  state.text.tm = tm;
+  state.text.tlm = tlm;
 }
 
 bool apply_text_operator(TextState& state, ContentOperator op, std::span<const Object> operands,
