@@ -41,48 +41,38 @@ struct Lexer {
   // unread for the caller, or at the end of the input.
   bool object(Object& out, int depth);
 
+  // After an operand that could not be read: whether the operand list goes
+  // on. An unterminated array or dictionary stops at the operator.
+  bool continues() const { return !at_end() && byte_class[peek()] != regular; }
+
   Object array(int depth) {
     ++pos;  // '['
     std::vector<Object> items;
-    for (;;) {
-      skip_space();
-      if (at_end()) break;
-      if (peek() == ']') {
-        ++pos;
-        break;
-      }
+    read_container_items(s, pos, "]", [&] {
       Object item;
-      if (!object(item, depth + 1)) {
-        if (at_end() || byte_class[peek()] == regular) break;  // unterminated: stop at the operator
-        continue;
-      }
+      if (!object(item, depth + 1)) return continues();
       items.push_back(std::move(item));
-    }
+      return true;
+    });
     return make_array(std::move(items));
   }
 
   Object dictionary(int depth) {
     pos += 2;  // "<<"
     Dictionary dict;
-    for (;;) {
-      skip_space();
-      if (at_end()) break;
-      if (peek() == '>' && peek(1) == '>') {
-        pos += 2;
-        break;
-      }
+    read_container_items(s, pos, ">>", [&] {
       if (peek() != '/') {
         Object junk;
-        if (!object(junk, depth + 1) && (at_end() || byte_class[peek()] == regular)) break;
-        continue;
+        return object(junk, depth + 1) || continues();
       }
       std::string key = std::get<Name>(name().value).bytes;
       skip_space();
       Object value;
-      if (!object(value, depth + 1)) break;
-      if (value.is(ObjectKind::Null)) continue;  // a null entry is the same as no entry
-      dict.entries.emplace_back(std::move(key), std::move(value));
-    }
+      if (!object(value, depth + 1)) return false;
+      // A null entry is the same as no entry.
+      if (!value.is(ObjectKind::Null)) dict.entries.emplace_back(std::move(key), std::move(value));
+      return true;
+    });
     return make_dictionary(std::move(dict));
   }
 };
