@@ -17,22 +17,23 @@ Outcome<std::shared_ptr<const PageOperations>> page_operations(const Document& d
                                                                StreamCache* streams) {
   using Result = Outcome<std::shared_ptr<const PageOperations>>;
   const uint64_t key = object_key(page);
-  if (streams) {
-    std::lock_guard lock(streams->mutex);
-    if (auto it = streams->lexed_pages.find(key); it != streams->lexed_pages.end()) return Result::success(it->second);
+  StreamCache* const kept = streams && streams->keeps_lexed_pages ? streams : nullptr;
+  if (kept) {
+    std::lock_guard lock(kept->mutex);
+    if (auto it = kept->lexed_pages.find(key); it != kept->lexed_pages.end()) return Result::success(it->second);
   }
   auto content = page_content_bytes(doc, page, streams);
   if (!content.ok()) return Result::failure(std::move(content.error));
   auto lexed = std::make_shared<PageOperations>();
   lexed->ops = decode_operations(*content.value);
   lexed->content_bytes = content.value->size();
-  if (streams) {
+  if (kept) {
     const size_t size = held_bytes(lexed->ops);
-    std::lock_guard lock(streams->mutex);
-    if (size <= max_cached_operation_bytes - streams->lexed_bytes_kept) {
+    std::lock_guard lock(kept->mutex);
+    if (size <= max_cached_operation_bytes - kept->lexed_bytes_kept) {
       // Two walkers that lexed the page at once keep the first lexing.
-      auto [it, inserted] = streams->lexed_pages.try_emplace(key, lexed);
-      if (inserted) streams->lexed_bytes_kept += size;
+      auto [it, inserted] = kept->lexed_pages.try_emplace(key, lexed);
+      if (inserted) kept->lexed_bytes_kept += size;
       return Result::success(it->second);
     }
   }

@@ -23,8 +23,8 @@ struct PageOperations {
 inline constexpr size_t max_cached_operation_bytes = size_t(64) << 20;
 
 // The operations of the page's content (page_content_bytes, lexed). With
-// `streams`, a page lexed before for the same call is not lexed again. Fails
-// as page_content_bytes does.
+// `streams` that keep lexed pages, a page lexed before for the same call is
+// not lexed again. Fails as page_content_bytes does.
 Outcome<std::shared_ptr<const PageOperations>> page_operations(const Document& doc, ObjectId page,
                                                                StreamCache* streams = nullptr);
 

@@ -79,7 +79,12 @@ TEST(stream_cache_test, failures_are_remembered) {
 // page whose operations exceed what the cache keeps is lexed again.
 TEST(stream_cache_test, a_page_is_lexed_once_per_call) {
   Document doc = two_pages_sharing(stream({}, "BT /F1 12 Tf (x) Tj ET"));
+  StreamCache not_keeping;
+  EXPECT_NE(page_operations(doc, ObjectId{1, 0}, &not_keeping).value->get(),
+            page_operations(doc, ObjectId{1, 0}, &not_keeping).value->get());
+  EXPECT_TRUE(not_keeping.lexed_pages.empty());
   StreamCache cache;
+  cache.keeps_lexed_pages = true;
   auto first = page_operations(doc, ObjectId{1, 0}, &cache);
   ASSERT_TRUE(first.ok());
   EXPECT_EQ((*first.value)->ops.ops.size(), 8u);
@@ -100,6 +105,7 @@ TEST(stream_cache_test, a_page_is_lexed_once_per_call) {
 
   Document broken = two_pages_sharing(stream({{"Filter", name("JBIG2Decode")}}, "data"));
   StreamCache other;
+  other.keeps_lexed_pages = true;
   EXPECT_FALSE(page_operations(broken, ObjectId{1, 0}, &other).ok());
   EXPECT_TRUE(other.lexed_pages.empty());
 }
