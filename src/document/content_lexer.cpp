@@ -41,48 +41,38 @@ struct Lexer {
   // unread for the caller, or at the end of the input.
   bool object(Object& out, int depth);
 
+  // After an operand that could not be read: whether the operand list goes
+  // on. An unterminated array or dictionary stops at the operator.
+  bool continues() const { return !at_end() && byte_class[peek()] != regular; }
+
   Object array(int depth) {
     ++pos;  // '['
     std::vector<Object> items;
-    for (;;) {
-      skip_space();
-      if (at_end()) break;
-      if (peek() == ']') {
-        ++pos;
-        break;
-      }
+    read_container_items(s, pos, "]", [&] {
       Object item;
-      if (!object(item, depth + 1)) {
-        if (at_end() || byte_class[peek()] == regular) break;  // unterminated: stop at the operator
-        continue;
-      }
+      if (!object(item, depth + 1)) return continues();
       items.push_back(std::move(item));
-    }
+      return true;
+    });
     return make_array(std::move(items));
   }
 
   Object dictionary(int depth) {
     pos += 2;  // "<<"
     Dictionary dict;
-    for (;;) {
-      skip_space();
-      if (at_end()) break;
-      if (peek() == '>' && peek(1) == '>') {
-        pos += 2;
-        break;
-      }
+    read_container_items(s, pos, ">>", [&] {
       if (peek() != '/') {
         Object junk;
-        if (!object(junk, depth + 1) && (at_end() || byte_class[peek()] == regular)) break;
-        continue;
+        return object(junk, depth + 1) || continues();
       }
       std::string key = std::get<Name>(name().value).bytes;
       skip_space();
       Object value;
-      if (!object(value, depth + 1)) break;
-      if (value.is(ObjectKind::Null)) continue;  // a null entry is the same as no entry
-      dict.entries.emplace_back(std::move(key), std::move(value));
-    }
+      if (!object(value, depth + 1)) return false;
+      // A null entry is the same as no entry.
+      if (!value.is(ObjectKind::Null)) dict.entries.emplace_back(std::move(key), std::move(value));
+      return true;
+    });
     return make_dictionary(std::move(dict));
   }
 };
@@ -164,10 +154,10 @@ void inline_image(Lexer& lx, Operations& out) {
   size_t data_end = end == std::string_view::npos ? lx.s.size() : end;
   if (data_end > data_start && is_space(lx.s[data_end - 1])) --data_end;
   lx.pos = end == std::string_view::npos ? lx.s.size() : end + 2;
-  Operation op{"BI", uint32_t(out.operands.size()), 2};
+  Operation op{ContentOperator::begin_inline_image, uint32_t(out.operands.size()), 2};
   out.operands.push_back(make_dictionary(std::move(params)));
   out.operands.push_back(make_string(std::string(lx.s.substr(data_start, data_end - data_start))));
-  out.ops.push_back(std::move(op));
+  out.ops.push_back(op);
 }
 
 }  // namespace
@@ -197,13 +187,14 @@ Operations decode_operations(std::string_view content) {
       if (lx.pos == start) ++lx.pos;
       continue;
     }
-    if (w == "BI") {
+    const ContentOperator id = operator_named(w);
+    if (id == ContentOperator::begin_inline_image) {
       out.operands.resize(out.operands.size() - pending);
       pending = 0;
       inline_image(lx, out);
       continue;
     }
-    out.ops.push_back(Operation{std::string(w), uint32_t(out.operands.size() - pending), uint32_t(pending)});
+    out.ops.push_back(Operation{id, uint32_t(out.operands.size() - pending), uint32_t(pending)});
     pending = 0;
   }
   return out;

@@ -8,14 +8,15 @@
 #include <string_view>
 #include <vector>
 
+#include "document/content_operators.h"
 #include "document/object.h"
 
 namespace quirelle {
 
-// An inline image (BI ... ID ... EI) is one operation "BI" whose operands
-// are its parameter dictionary and its data as a String.
+// An inline image (BI ... ID ... EI) is one operation begin_inline_image
+// whose operands are its parameter dictionary and its data as a String.
 struct Operation {
-  std::string op;
+  ContentOperator op = ContentOperator::unknown;
   uint32_t first_operand = 0;
   uint32_t operand_count = 0;
 };

@@ -34,6 +34,7 @@ struct Parser {
   Object hex_string() { return make_string(read_hex_string(s(), pos)); }
   std::optional<Object> array(int depth);
   std::optional<Object> dictionary(int depth);
+  bool skip_stray(size_t before);
   std::optional<ObjectId> reference_after(int64_t number);
 };
 
@@ -86,70 +87,50 @@ std::optional<ObjectId> Parser::reference_after(int64_t number) {
   return ObjectId{uint32_t(number), uint16_t(generation)};
 }
 
+// At what no value starts with (`pos` was `before` the value): a stray
+// keyword or delimiter, skipped. "endobj", "stream" or "endstream" means the
+// container was never closed: it ends before them.
+bool Parser::skip_stray(size_t before) {
+  if (too_deep) return false;
+  std::string_view w = word();
+  if (w == "endobj" || w == "stream" || w == "endstream") {
+    pos = before;
+    return false;
+  }
+  if (pos == before) ++pos;
+  return true;
+}
+
 std::optional<Object> Parser::array(int depth) {
   ++pos;  // '['
   std::vector<Object> items;
-  for (;;) {
-    skip_space();
-    if (at_end()) break;
-    if (peek() == ']') {
-      ++pos;
-      break;
-    }
-    size_t before = pos;
+  read_container_items(s(), pos, "]", [&] {
+    const size_t before = pos;
     auto item = value(depth + 1);
-    if (item) {
-      items.push_back(std::move(*item));
-    } else {
-      if (too_deep) return std::nullopt;
-      // A stray keyword or delimiter: skip it. "endobj" means the array
-      // was never closed.
-      std::string_view w = word();
-      if (w == "endobj" || w == "stream" || w == "endstream") {
-        pos = before;
-        break;
-      }
-      if (pos == before) ++pos;
-    }
-  }
+    if (!item) return skip_stray(before);
+    items.push_back(std::move(*item));
+    return true;
+  });
+  if (too_deep) return std::nullopt;
   return make_array(std::move(items));
 }
 
 std::optional<Object> Parser::dictionary(int depth) {
   pos += 2;  // "<<"
   Dictionary dict;
-  for (;;) {
-    skip_space();
-    if (at_end()) break;
-    if (peek() == '>' && peek(1) == '>') {
-      pos += 2;
-      break;
-    }
-    size_t before = pos;
-    if (peek() != '/') {
-      auto junk = value(depth + 1);
-      if (!junk) {
-        if (too_deep) return std::nullopt;
-        std::string_view w = word();
-        if (w == "endobj" || w == "stream" || w == "endstream") {
-          pos = before;
-          break;
-        }
-        if (pos == before) ++pos;
-      }
-      continue;
-    }
+  read_container_items(s(), pos, ">>", [&] {
+    const size_t before = pos;
+    if (peek() != '/') return value(depth + 1) || skip_stray(before);  // junk where a key belongs
     std::string key = std::get<Name>(name().value).bytes;
     skip_space();
-    if (peek() == '>' && peek(1) == '>') continue;  // a key without a value
+    if (peek() == '>' && peek(1) == '>') return true;  // a key without a value
     auto entry = value(depth + 1);
-    if (!entry) {
-      if (too_deep) return std::nullopt;
-      continue;
-    }
+    if (!entry) return !too_deep;
     // A direct null is the same as no entry.
     if (!entry->is(ObjectKind::Null)) dict.entries.emplace_back(std::move(key), std::move(*entry));
-  }
+    return true;
+  });
+  if (too_deep) return std::nullopt;
   finish_parsed_dictionary(dict);
   return Object{std::make_shared<const Dictionary>(std::move(dict))};
 }

@@ -38,4 +38,22 @@ std::string read_literal_string(std::string_view s, size_t& pos);
 // digit is followed by 0.
 std::string read_hex_string(std::string_view s, size_t& pos);
 
+// The items of an array or dictionary, whose opening bytes `pos` is past,
+// up to its closing bytes `close` ("]" or ">>"): white space and comments
+// are skipped, the closing bytes read, and the end of the input taken as the
+// end. At anything else `item()` reads what is there (an item, or junk it
+// skips) and gives false to end the container there.
+template <class Item>
+void read_container_items(std::string_view s, size_t& pos, std::string_view close, Item&& item) {
+  for (;;) {
+    pos = skip_space_and_comments(s, pos);
+    if (pos >= s.size()) return;
+    if (s.compare(pos, close.size(), close) == 0) {
+      pos += close.size();
+      return;
+    }
+    if (!item()) return;
+  }
+}
+
 }  // namespace quirelle

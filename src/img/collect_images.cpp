@@ -2,8 +2,7 @@
 
 #include <algorithm>
 
-#include "document/form_visits.h"
-#include "document/saved_states.h"
+#include "document/graphics_walk.h"
 #include "img/decode_image.h"
 #include "img/encode_image.h"
 #include "img/image_report.h"
@@ -66,16 +65,13 @@ void place_inline_image(ImageWalk& walk, std::span<const Object> operands, const
   walk.out.push_back({std::string(), y1, y0, x0, x1, 0, 0, ctm, std::move(image)});
 }
 
-void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& xobjects, Matrix ctm,
-                     int depth);
+// The walker's graphics state: only the CTM places an image.
+struct ImageState {
+  Matrix ctm;
+};
 
-void draw_form(ImageWalk& walk, ObjectId id, const Stream& stream, const XObjectMap& xobjects,
-               const Matrix& ctm, int depth) {
-  const DecodedForm* form = enter_form(walk.doc, walk.forms, id, stream, depth);
-  if (!form) return;
-  walk_operations(walk, form->ops, xobjects_inside(*form, xobjects), concat_matrix(form->matrix, ctm), depth + 1);
-  leave_form(walk.forms);
-}
+void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& xobjects, const Matrix& ctm,
+                     int depth);
 
 void draw_xobject(ImageWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
                   const Matrix& ctm, int depth) {
@@ -85,31 +81,20 @@ void draw_xobject(ImageWalk& walk, std::span<const Object> operands, const XObje
   if (subtype == "Image")
     place_image(walk, drawn->id, ctm);
   else if (subtype == "Form")
-    draw_form(walk, drawn->id, *drawn->stream, xobjects, ctm, depth);
+    walk_form(walk.doc, walk.forms, *drawn, ctm, depth, [&](const DecodedForm& form, const Matrix& form_ctm) {
+      walk_operations(walk, form.ops, xobjects_inside(form, xobjects), form_ctm, depth + 1);
+    });
 }
 
-void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& xobjects, Matrix ctm,
+void walk_operations(ImageWalk& walk, const Operations& ops, const XObjectMap& xobjects, const Matrix& ctm,
                      int depth) {
-  if (depth > max_form_depth) return;
-  SavedStates<Matrix> saved;
-  for (const Operation& op : ops.ops) {
-    const std::string_view name = op.op;
-    if (name == "q") {
-      saved.push(ctm);
-    } else if (name == "Q") {
-      saved.pop(ctm);
-    } else if (name == "cm") {
-      const auto operands = ops.operands_of(op);
-      if (operands.size() < 6) continue;
-      Matrix m;
-      for (size_t i = 0; i < 6; ++i) m[i] = number_of(&operands[i]);
-      ctm = concat_matrix(m, ctm);
-    } else if (name == "Do") {
-      draw_xobject(walk, ops.operands_of(op), xobjects, ctm, depth);
-    } else if (name == "BI" && walk.inline_images && !walk.inline_mode) {
-      place_inline_image(walk, ops.operands_of(op), ctm);
-    }
-  }
+  walk_graphics(ops, ImageState{ctm}, depth,
+                [&](ImageState& state, ContentOperator op, std::span<const Object> operands) {
+                  if (op == ContentOperator::draw_xobject)
+                    draw_xobject(walk, operands, xobjects, state.ctm, depth);
+                  else if (op == ContentOperator::begin_inline_image && walk.inline_images && !walk.inline_mode)
+                    place_inline_image(walk, operands, state.ctm);
+                });
 }
 
 }  // namespace

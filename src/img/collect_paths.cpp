@@ -4,8 +4,7 @@
 #include <cmath>
 #include <string_view>
 
-#include "document/form_visits.h"
-#include "document/saved_states.h"
+#include "document/graphics_walk.h"
 
 namespace quirelle {
 namespace {
@@ -146,61 +145,58 @@ void set_colour(uint32_t& colour, std::span<const Object> operands, size_t count
     colour = cmyk_to_rgb(c(0), c(1), c(2), c(3));
 }
 
-void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xobjects, PaintState state,
+void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xobjects, const PaintState& state,
                      int depth);
 
-void draw_form(PathWalk& walk, ObjectId id, const Stream& stream, const XObjectMap& xobjects,
-               const PaintState& state, int depth) {
-  const DecodedForm* form = enter_form(walk.doc, walk.forms, id, stream, depth);
-  if (!form) return;
-  PaintState inner_state = state;
-  inner_state.ctm = concat_matrix(form->matrix, state.ctm);
-  walk_operations(walk, form->ops, xobjects_inside(*form, xobjects), inner_state, depth + 1);
-  leave_form(walk.forms);
-}
-
-void draw_xobject(PathWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
-                  const PaintState& state, int depth) {
+void paint_xobject(PathWalk& walk, std::span<const Object> operands, const XObjectMap& xobjects,
+                   const PaintState& state, int depth) {
   const auto drawn = drawn_xobject(walk.doc, operands, xobjects);
   // Images belong to the image walk.
-  if (drawn && as_name(resolved_entry(walk.doc, drawn->stream->dict, "Subtype")) == "Form")
-    draw_form(walk, drawn->id, *drawn->stream, xobjects, state, depth);
+  if (!drawn || as_name(resolved_entry(walk.doc, drawn->stream->dict, "Subtype")) != "Form") return;
+  walk_form(walk.doc, walk.forms, *drawn, state.ctm, depth, [&](const DecodedForm& form, const Matrix& form_ctm) {
+    PaintState inner_state = state;
+    inner_state.ctm = form_ctm;
+    walk_operations(walk, form.ops, xobjects_inside(form, xobjects), inner_state, depth + 1);
+  });
 }
 
-void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xobjects, PaintState state,
-                     int depth) {
-  if (depth > max_form_depth) return;
-  SavedStates<PaintState> saved;
-  PathBuilder path;
-  for (const Operation& op : ops.ops) {
-    const std::string_view name = op.op;
-    const auto operands = ops.operands_of(op);
-    auto num = [&](size_t i) { return number_of(&operands[i]); };
-    auto point = [&](size_t i) { return transform(state.ctm, num(i), num(i + 1)); };
-    if (name.empty()) continue;
+// One operation other than q, Q and cm, on the path being built at this
+// level of the walk.
+void path_operation(PathWalk& walk, PathBuilder& path, PaintState& state, ContentOperator op,
+                    std::span<const Object> operands, const XObjectMap& xobjects, int depth) {
+  auto num = [&](size_t i) { return number_of(&operands[i]); };
+  auto point = [&](size_t i) { return transform(state.ctm, num(i), num(i + 1)); };
+  using enum ContentOperator;
+  switch (op) {
     // Path construction. Without a current point a line, curve or close
-    // has nothing to start from and is dropped, so every path begins with
-    // a move.
-    if (name == "m") {
+    // has nothing to start from and is dropped, so every path begins
+    // with a move.
+    case move_to:
       if (operands.size() >= 2) add_segment(walk, path, SegmentKind::move, {point(0)});
-    } else if (name == "l") {
+      break;
+    case line_to:
       if (operands.size() >= 2 && !path.segments.empty()) add_segment(walk, path, SegmentKind::line, {point(0)});
-    } else if (name == "c") {
+      break;
+    case curve_to:
       if (operands.size() >= 6 && !path.segments.empty())
         add_segment(walk, path, SegmentKind::curve, {point(0), point(2), point(4)});
-    } else if (name == "v") {
+      break;
+    case curve_from_current:
       if (operands.size() >= 4)
         if (auto current = last_point(path))
           add_segment(walk, path, SegmentKind::curve, {*current, point(0), point(2)});
-    } else if (name == "y") {
+      break;
+    case curve_to_end:
       if (operands.size() >= 4 && !path.segments.empty()) {
         const PathPoint end = point(2);
         add_segment(walk, path, SegmentKind::curve, {point(0), end, end});
       }
-    } else if (name == "h") {
+      break;
+    case close_path:
       if (!path.segments.empty()) add_segment(walk, path, SegmentKind::close, {});
-    } else if (name == "re") {
-      if (operands.size() < 4) continue;
+      break;
+    case rectangle: {
+      if (operands.size() < 4) break;
       const float x = num(0), y = num(1), w = num(2), h = num(3);
       const Matrix& m = state.ctm;
       add_segment(walk, path, SegmentKind::move, {transform(m, x, y)});
@@ -208,67 +204,78 @@ void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xo
       add_segment(walk, path, SegmentKind::line, {transform(m, x + w, y + h)});
       add_segment(walk, path, SegmentKind::line, {transform(m, x, y + h)});
       add_segment(walk, path, SegmentKind::close, {});
+      break;
     }
     // Painting.
-    else if (name == "f" || name == "F" || name == "f*") {
-      paint(walk, path, state, true, false);
-    } else if (name == "S") {
-      paint(walk, path, state, false, true);
-    } else if (name == "B" || name == "B*") {
-      paint(walk, path, state, true, true);
-    } else if (name == "s" || name == "b" || name == "b*") {
+    case fill:
+    case fill_compatible:
+    case fill_even_odd: paint(walk, path, state, true, false); break;
+    case stroke: paint(walk, path, state, false, true); break;
+    case fill_stroke:
+    case fill_stroke_even_odd: paint(walk, path, state, true, true); break;
+    case close_stroke:
+    case close_fill_stroke:
+    case close_fill_stroke_even_odd:
       // These close the subpath before painting; without the close the
       // stroke would miss the closing edge.
       close_subpath(walk, path);
-      paint(walk, path, state, name != "s", true);
-    } else if (name == "n") {
+      paint(walk, path, state, op != close_stroke, true);
+      break;
+    case end_path:
       apply_clip(path, state);
       path.segments.clear();
       path.broken = false;
       path.clips = false;
-    } else if (name == "W" || name == "W*") {
-      path.clips = true;
-    }
+      break;
+    case clip:
+    case clip_even_odd: path.clips = true; break;
     // Graphics state.
-    else if (name == "q") {
-      saved.push(state);
-    } else if (name == "Q") {
-      saved.pop(state);
-    } else if (name == "cm") {
-      if (operands.size() < 6) continue;
-      Matrix m;
-      for (size_t i = 0; i < 6; ++i) m[i] = num(i);
-      state.ctm = concat_matrix(m, state.ctm);
-    } else if (name == "w") {
+    case set_line_width:
       if (!operands.empty()) state.line_width = num(0);
-    } else if (name == "gs") {
-      if (operands.empty()) continue;
+      break;
+    case set_graphics_state: {
+      if (operands.empty()) break;
       auto key = as_name(&operands[0]);
-      if (!key) continue;
+      if (!key) break;
       auto entry = walk.alphas.find(*key);
-      if (entry == walk.alphas.end()) continue;
+      if (entry == walk.alphas.end()) break;
       if (entry->second.fill) state.fill_alpha = *entry->second.fill;
       if (entry->second.stroke) state.stroke_alpha = *entry->second.stroke;
-    } else if (name == "g") {
-      if (!operands.empty()) set_colour(state.fill_rgb, operands, 1);
-    } else if (name == "G") {
-      if (!operands.empty()) set_colour(state.stroke_rgb, operands, 1);
-    } else if (name == "rg") {
-      if (operands.size() >= 3) set_colour(state.fill_rgb, operands, 3);
-    } else if (name == "RG") {
-      if (operands.size() >= 3) set_colour(state.stroke_rgb, operands, 3);
-    } else if (name == "k") {
-      if (operands.size() >= 4) set_colour(state.fill_rgb, operands, 4);
-    } else if (name == "K") {
-      if (operands.size() >= 4) set_colour(state.stroke_rgb, operands, 4);
-    } else if (name == "sc" || name == "scn") {
-      set_colour(state.fill_rgb, operands, leading_numbers(operands));
-    } else if (name == "SC" || name == "SCN") {
-      set_colour(state.stroke_rgb, operands, leading_numbers(operands));
-    } else if (name == "Do") {
-      draw_xobject(walk, operands, xobjects, state, depth);
+      break;
     }
+    case set_fill_grey:
+      if (!operands.empty()) set_colour(state.fill_rgb, operands, 1);
+      break;
+    case set_stroke_grey:
+      if (!operands.empty()) set_colour(state.stroke_rgb, operands, 1);
+      break;
+    case set_fill_rgb:
+      if (operands.size() >= 3) set_colour(state.fill_rgb, operands, 3);
+      break;
+    case set_stroke_rgb:
+      if (operands.size() >= 3) set_colour(state.stroke_rgb, operands, 3);
+      break;
+    case set_fill_cmyk:
+      if (operands.size() >= 4) set_colour(state.fill_rgb, operands, 4);
+      break;
+    case set_stroke_cmyk:
+      if (operands.size() >= 4) set_colour(state.stroke_rgb, operands, 4);
+      break;
+    case set_fill_colour:
+    case set_fill_colour_named: set_colour(state.fill_rgb, operands, leading_numbers(operands)); break;
+    case set_stroke_colour:
+    case set_stroke_colour_named: set_colour(state.stroke_rgb, operands, leading_numbers(operands)); break;
+    case draw_xobject: paint_xobject(walk, operands, xobjects, state, depth); break;
+    default: break;
   }
+}
+
+void walk_operations(PathWalk& walk, const Operations& ops, const XObjectMap& xobjects, const PaintState& state,
+                     int depth) {
+  PathBuilder path;
+  walk_graphics(ops, state, depth, [&](PaintState& now, ContentOperator op, std::span<const Object> operands) {
+    path_operation(walk, path, now, op, operands, xobjects, depth);
+  });
 }
 
 }  // namespace

@@ -7,7 +7,7 @@
 
 #include "document/access.h"
 #include "document/content_operations.h"
-#include "document/form_visits.h"
+#include "document/graphics_walk.h"
 #include "document/page_access.h"
 #include "document/report_limits.h"
 #include "document/stream_cache.h"
@@ -234,14 +234,14 @@ void walk_operations(ReportWalk& walk, const Operations& ops, const XObjectMap& 
                      const Dictionary* resources, int depth);
 
 // A form's content, seen where `xobjects` and `resources` are: its own names
-// win and the rest fall back to them.
-void walk_form(ReportWalk& walk, ObjectId id, const Stream& stream, const XObjectMap& xobjects,
-               const Dictionary* resources, int depth) {
-  const DecodedForm* form = enter_form(walk.doc, walk.forms, id, stream, depth);
-  if (!form) return;
-  walk_operations(walk, form->ops, xobjects_inside(*form, xobjects), form->resources ? form->resources : resources,
-                  depth + 1);
-  leave_form(walk.forms);
+// win and the rest fall back to them. The report places nothing, so the CTM
+// is not followed.
+void report_form(ReportWalk& walk, const DrawnXObject& form, const XObjectMap& xobjects,
+                 const Dictionary* resources, int depth) {
+  walk_form(walk.doc, walk.forms, form, identity_matrix, depth, [&](const DecodedForm& decoded, const Matrix&) {
+    walk_operations(walk, decoded.ops, xobjects_inside(decoded, xobjects),
+                    decoded.resources ? decoded.resources : resources, depth + 1);
+  });
 }
 
 // A stream that `object` refers to; streams are always indirect.
@@ -267,7 +267,7 @@ void draw_xobject(ReportWalk& walk, std::span<const Object> operands, const XObj
     entry.data = Bytes::borrowed(drawn->stream->data.view());
     add_entry(walk, std::move(entry));
   } else if (subtype == "Form") {
-    walk_form(walk, drawn->id, *drawn->stream, xobjects, resources, depth);
+    report_form(walk, *drawn, xobjects, resources, depth);
   }
 }
 
@@ -279,7 +279,7 @@ void set_graphics_state(ReportWalk& walk, std::span<const Object> operands, cons
   const Dictionary* state = states ? as_dict(resolve_object(walk.doc, states->find(*name))) : nullptr;
   const Dictionary* mask = state ? dict_entry(walk.doc, *state, "SMask") : nullptr;
   const auto group = mask ? referenced_stream(walk.doc, mask->find("G")) : std::nullopt;
-  if (group) walk_form(walk, group->id, *group->stream, xobjects, resources, depth);
+  if (group) report_form(walk, *group, xobjects, resources, depth);
 }
 
 void inline_image(ReportWalk& walk, std::span<const Object> operands, const Dictionary* resources) {
@@ -302,11 +302,11 @@ void walk_operations(ReportWalk& walk, const Operations& ops, const XObjectMap& 
                      const Dictionary* resources, int depth) {
   for (const Operation& op : ops.ops) {
     if (walk.report.size() >= max_report_entries) return;
-    if (op.op == "Do")
+    if (op.op == ContentOperator::draw_xobject)
       draw_xobject(walk, ops.operands_of(op), xobjects, resources, depth);
-    else if (op.op == "BI")
+    else if (op.op == ContentOperator::begin_inline_image)
       inline_image(walk, ops.operands_of(op), resources);
-    else if (op.op == "gs")
+    else if (op.op == ContentOperator::set_graphics_state)
       set_graphics_state(walk, ops.operands_of(op), xobjects, resources, depth);
   }
 }
@@ -328,7 +328,7 @@ void walk_annotations(ReportWalk& walk, const Dictionary& page) {
     }
     const auto form = referenced_stream(walk.doc, normal);
     if (form && !hidden_by_optional_content(walk.doc, walk.hidden, form->stream->dict))
-      walk_form(walk, form->id, *form->stream, XObjectMap{}, nullptr, 0);
+      report_form(walk, *form, XObjectMap{}, nullptr, 0);
   }
 }
 

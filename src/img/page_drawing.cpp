@@ -1,6 +1,7 @@
 #include "img/page_drawing.h"
 
 #include "document/page_access.h"
+#include "document/page_operations.h"
 #include "document/xobjects.h"
 #include "img/collect_images.h"
 #include "img/collect_paths.h"
@@ -12,9 +13,9 @@ PageDrawing read_page_drawing(const Document& doc, ObjectId page, const Matrix& 
                               DrawnImages images, ImagePieces pieces) {
   PageDrawing drawing;
   if (!dict_by_id(doc, page)) return drawing;
-  auto content = page_content_bytes(doc, page, streams);
-  if (!content.ok()) return drawing;
-  const Operations ops = decode_operations(*content.value);
+  auto lexed = page_operations(doc, page, streams);
+  if (!lexed.ok()) return drawing;
+  const Operations& ops = (*lexed.value)->ops;
   const PageResources resources = page_resource_dicts(doc, page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   if (images != DrawnImages::none) {

@@ -10,6 +10,7 @@
 
 #include "document/content_operations.h"
 #include "document/page_access.h"
+#include "document/page_operations.h"
 #include "document/xobjects.h"
 #include "img/collect_images.h"
 #include "img/page_raster.h"
@@ -288,9 +289,9 @@ void add_ocr_spans(const Document& doc, ObjectId page, std::vector<Span>& spans,
   const OcrMode mode = doc.ocr.mode;
   if (mode == OcrMode::off) return;
   if (mode == OcrMode::automatic && has_letter_or_digit(spans)) return;
-  auto content = page_content_bytes(doc, page, context.streams);
-  if (!content.ok()) return;
-  const Operations ops = decode_operations(*content.value);
+  auto lexed = page_operations(doc, page, context.streams);
+  if (!lexed.ok()) return;
+  const Operations& ops = (*lexed.value)->ops;
   const PageResources resources = page_resource_dicts(doc, page);
   const XObjectMap xobjects = resources.own ? xobject_map(doc, *resources.own) : XObjectMap{};
   std::vector<ImagePlacement> images;

@@ -83,7 +83,7 @@ void append_content(std::string& out, const Document& doc, ObjectId page, Stream
   size_t found = 0;
   for (const auto& op : ops.ops) {
     if (found == reported_font_switches) break;
-    if (op.op != "Tf" || op.operand_count == 0) continue;
+    if (op.op != ContentOperator::set_font || op.operand_count == 0) continue;
     auto name = as_name(&ops.operands_of(op)[0]);
     if (!name) continue;
     if (found++) names += ", ";

@@ -61,47 +61,43 @@ void draw_form(FormWalk& walk, std::span<const Object> operands, const XObjectMa
   if (!drawn || as_name(drawn->stream->dict.find("Subtype")) != "Form") return;
   // A form without resources has no fonts, so no text of its own or below.
   if (!dict_entry(walk.doc, drawn->stream->dict, "Resources")) return;
-  const DecodedForm* form = enter_form(walk.doc, walk.forms, drawn->id, *drawn->stream, depth);
-  if (!form) return;
-  Matrix form_ctm = concat_matrix(form->matrix, ctm);
-  // The form's text is in the sequence its Do is in, unless the form marks
-  // its own content (which the structure tree then names by the form).
-  MarkedContentStack marks;
-  marks.base = marked;
-  marks.properties = form->resources ? dict_entry(walk.doc, *form->resources, "Properties") : nullptr;
-  marks.form = drawn->id.number;
-  walk_operations(walk, form->ops, form_fonts(walk, drawn->id, *form), form->xobjects, form_ctm, depth + 1, marks);
-  leave_form(walk.forms);
+  walk_form(walk.doc, walk.forms, *drawn, ctm, depth, [&](const DecodedForm& form, const Matrix& form_ctm) {
+    // The form's text is in the sequence its Do is in, unless the form marks
+    // its own content (which the structure tree then names by the form).
+    MarkedContentStack marks;
+    marks.base = marked;
+    marks.properties = form.resources ? dict_entry(walk.doc, *form.resources, "Properties") : nullptr;
+    marks.form = drawn->id.number;
+    Matrix inner_ctm = form_ctm;
+    walk_operations(walk, form.ops, form_fonts(walk, drawn->id, form), form.xobjects, inner_ctm, depth + 1, marks);
+  });
 }
 
 void walk_operations(FormWalk& walk, const Operations& ops, LazyFonts& fonts, const XObjectMap& xobjects,
                      Matrix& ctm, int depth, MarkedContentStack& marks) {
-  if (depth > max_form_depth) return;
-  GraphicsState graphics{ctm, {}};
-  TextState text;  // every form starts with a fresh text state
-  for (const Operation& op : ops.ops) {
-    const ContentOperator kind = classify_operator(op.op);
-    const auto operands = ops.operands_of(op);
-    if (kind == ContentOperator::other) apply_marked_content(walk.doc, marks, op.op, operands);
-    if (kind == ContentOperator::other || kind == ContentOperator::set_rise) continue;
+  // Every form starts with a fresh text state.
+  const TextGraphics start{ctm, {}};
+  const TextGraphics end = walk_graphics(ops, start, depth, [&](TextGraphics& state, ContentOperator kind,
+                                                               std::span<const Object> operands) {
+    if (apply_marked_content(walk.doc, marks, kind, operands) || kind == ContentOperator::set_rise) return;
     if (kind == ContentOperator::draw_xobject) {
-      draw_form(walk, operands, xobjects, graphics.ctm, depth, marks.current());
-      continue;
+      draw_form(walk, operands, xobjects, state.ctm, depth, marks.current());
+      return;
     }
-    if (apply_graphics_operator(graphics, text, kind, operands)) continue;
     // The page's own text (depth 0) belongs to the page walker; its text
     // state cannot reach into a form, so it need not be followed at all.
-    if (depth == 0) continue;
-    if (apply_text_operator(text, kind, operands, fonts)) continue;
+    if (depth == 0) return;
+    TextState& text = state.text;
+    if (apply_text_operator(text, kind, operands, fonts)) return;
     const auto elements = shown_elements(text, kind, operands);
-    if (elements.empty()) continue;
+    if (elements.empty()) return;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, walk.shown);
     const size_t first_new = walk.out.size();
-    for (TextPiece& piece : walk.shown.pieces) add_span(text, graphics.ctm, piece, walk.out);
+    for (TextPiece& piece : walk.shown.pieces) add_span(text, state.ctm, piece, walk.out);
     mark_spans(walk.out, first_new, marks.current());
     advance_text(text, walk.shown.advance);
-  }
-  ctm = graphics.ctm;
+  });
+  ctm = end.ctm;
 }
 
 }  // namespace

@@ -15,15 +15,15 @@ const Dictionary* property_list(const Document& doc, const MarkedContentStack& s
 
 }  // namespace
 
-bool apply_marked_content(const Document& doc, MarkedContentStack& stack, std::string_view op,
+bool apply_marked_content(const Document& doc, MarkedContentStack& stack, ContentOperator op,
                           std::span<const Object> operands) {
-  if (op == "EMC") {
+  if (op == ContentOperator::end_marked_content) {
     if (stack.unrecorded > 0) --stack.unrecorded;
     else if (!stack.open.empty()) stack.open.pop_back();
     return true;
   }
-  const bool with_properties = op == "BDC";
-  if (!with_properties && op != "BMC") return false;
+  const bool with_properties = op == ContentOperator::begin_marked_content_properties;
+  if (!with_properties && op != ContentOperator::begin_marked_content) return false;
   if (stack.open.size() >= max_marked_content_depth) {
     ++stack.unrecorded;
     return true;

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "document/content_operators.h"
 #include "document/document.h"
 
 namespace quirelle {
@@ -39,7 +40,7 @@ inline constexpr size_t max_marked_content_depth = 256;
 
 // BMC, BDC and EMC update the stack; gives false for any other operator,
 // which leaves it alone. An EMC without a sequence open is ignored.
-bool apply_marked_content(const Document& doc, MarkedContentStack& stack, std::string_view op,
+bool apply_marked_content(const Document& doc, MarkedContentStack& stack, ContentOperator op,
                           std::span<const Object> operands);
 
 // Sets the marked content of spans [first, end of `spans`) to `marks`.

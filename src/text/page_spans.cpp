@@ -7,6 +7,7 @@
 
 #include "document/content_operations.h"
 #include "document/page_access.h"
+#include "document/page_operations.h"
 #include "document/xobjects.h"
 #include "ocr/ocr_page.h"
 #include "text/accents.h"
@@ -197,26 +198,22 @@ struct ShowStart {
 std::vector<Span> operation_spans(const Document& doc, const Operations& ops, LazyFonts& fonts,
                                   MarkedContentStack& marks, std::vector<ShowStart>& starts) {
   std::vector<Span> spans;
-  GraphicsState graphics;
-  TextState text;
   ShownText shown;  // one buffer for every show on the page
-  for (const Operation& op : ops.ops) {
-    const ContentOperator kind = classify_operator(op.op);
-    const auto operands = ops.operands_of(op);
-    if (kind == ContentOperator::other) apply_marked_content(doc, marks, op.op, operands);
-    if (kind == ContentOperator::other || kind == ContentOperator::draw_xobject) continue;
-    if (apply_graphics_operator(graphics, text, kind, operands)) continue;
-    if (apply_text_operator(text, kind, operands, fonts)) continue;
+  // Forms are the form walker's (form_text_spans.h): Do is passed over.
+  walk_graphics(ops, TextGraphics{}, 0, [&](TextGraphics& state, ContentOperator kind, std::span<const Object> operands) {
+    if (apply_marked_content(doc, marks, kind, operands) || kind == ContentOperator::draw_xobject) return;
+    TextState& text = state.text;
+    if (apply_text_operator(text, kind, operands, fonts)) return;
     const auto elements = shown_elements(text, kind, operands);
-    if (elements.empty()) continue;
+    if (elements.empty()) return;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, shown);
     const size_t first_new = spans.size();
-    for (TextPiece& piece : shown.pieces) add_span(text, graphics.ctm, piece, spans);
+    for (TextPiece& piece : shown.pieces) add_span(text, state.ctm, piece, spans);
     mark_spans(spans, first_new, marks.current());
     starts.resize(spans.size());
     if (first_new < spans.size()) starts[first_new] = ShowStart{true, space_width_em(text.font)};
     advance_text(text, shown.advance);
-  }
+  });
   return spans;
 }
 
@@ -294,11 +291,11 @@ void remove_duplicate_spans(std::vector<Span>& spans) {
 namespace {
 
 std::vector<Span> walk_page(const Document& doc, ObjectId page, const PageContext& context, bool with_forms) {
-  auto content = page_content_bytes(doc, page, context.streams);
-  if (!content.ok()) return {};
-  const Operations ops = decode_operations(*content.value);
+  auto lexed = page_operations(doc, page, context.streams);
+  if (!lexed.ok()) return {};
+  const Operations& ops = (*lexed.value)->ops;
   if (context.work) {
-    context.work->bytes += content.value->size();
+    context.work->bytes += (*lexed.value)->content_bytes;
     context.work->operations += ops.ops.size();
   }
   FontCache own_fonts;  // a call about one page still reads a shared font or map once

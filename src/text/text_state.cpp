@@ -21,61 +21,11 @@ void move_line(TextState& state, float tx, float ty) {
 
 }  // namespace
 
-ContentOperator classify_operator(std::string_view op) {
-  using enum ContentOperator;
-  switch (op.size()) {
-    case 1:
-      switch (op[0]) {
-        case 'q': return save;
-        case 'Q': return restore;
-        case '\'':
-        case '"': return next_line_show;
-        default: return other;
-      }
-    case 2:
-      if (op == "cm") return concat;
-      if (op == "Do") return draw_xobject;
-      if (op[0] == 'B') return op[1] == 'T' ? begin_text : other;
-      if (op[0] != 'T') return other;
-      switch (op[1]) {
-        case 'f': return set_font;
-        case 'd': return move_text;
-        case 'D': return move_text_leading;
-        case 'm': return set_text_matrix;
-        case 'L': return set_leading;
-        case 'c': return set_char_spacing;
-        case 'w': return set_word_spacing;
-        case 's': return set_rise;
-        case '*': return next_line;
-        case 'j': return show;
-        case 'J': return show_adjusted;
-        default: return other;
-      }
-    default: return other;
-  }
-}
-
-bool apply_graphics_operator(GraphicsState& state, TextState& text, ContentOperator op,
-                             std::span<const Object> operands) {
-  switch (op) {
-    case ContentOperator::save:
-      state.saved.push(SavedGraphics{state.ctm, text});
-      return true;
-    case ContentOperator::restore: {
-      SavedGraphics restored{state.ctm, text};
-      state.saved.pop(restored);
-      state.ctm = restored.ctm;
-      const Matrix tm = text.tm, tlm = text.tlm;
-      text = restored.text;
-      text.tm = tm;
-      text.tlm = tlm;
-      return true;
-    }
-    case ContentOperator::concat:
-      if (operands.size() >= 6) state.ctm = concat_matrix(matrix_from(operands), state.ctm);
-      return true;
-    default: return false;
-  }
+void restore_state(TextGraphics& state, const TextGraphics& saved) {
+  const Matrix tm = state.text.tm, tlm = state.text.tlm;
+  state = saved;
+  state.text.tm = tm;
+  state.text.tlm = tlm;
 }
 
 bool apply_text_operator(TextState& state, ContentOperator op, std::span<const Object> operands,
@@ -135,6 +85,7 @@ std::span<const Object> shown_elements(TextState& state, ContentOperator op,
       if (const Array* array = operands.empty() ? nullptr : as_array(&operands[0])) return array->items;
       return {};
     case ContentOperator::next_line_show:
+    case ContentOperator::next_line_show_spaced:
       // The spacing operands of the double-quote operator are not applied.
       move_line(state, 0, -state.leading);
       if (!operands.empty() && operands.back().is(ObjectKind::String)) return operands.last(1);

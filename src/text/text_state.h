@@ -1,7 +1,7 @@
 #pragma once
 
 // The interpreter state and the operators shared by the page walker and the
-// form walker: the CTM with its q/Q stack, and the text state.
+// form walker: the text state, and the CTM it is saved with.
 
 #include <cstdint>
 #include <span>
@@ -9,34 +9,12 @@
 #include <vector>
 
 #include "document/access.h"
-#include "document/saved_states.h"
+#include "document/content_operators.h"
+#include "document/graphics_walk.h"
 #include "text/font_record.h"
 #include "text/page_fonts.h"
 
 namespace quirelle {
-
-enum class ContentOperator : uint8_t {
-  other,             // anything the text walkers ignore
-  save,              // q
-  restore,           // Q
-  concat,            // cm
-  begin_text,        // BT
-  set_font,          // Tf
-  move_text,         // Td
-  move_text_leading, // TD
-  set_text_matrix,   // Tm
-  set_leading,       // TL
-  set_char_spacing,  // Tc
-  set_word_spacing,  // Tw
-  set_rise,          // Ts
-  next_line,         // T*
-  show,              // Tj
-  show_adjusted,     // TJ
-  next_line_show,    // ' and "
-  draw_xobject,      // Do
-};
-
-ContentOperator classify_operator(std::string_view op);
 
 struct TextState {
   const FontRecord* font = nullptr;  // none until Tf names a known font
@@ -53,20 +31,14 @@ struct TextState {
 // graphics state: q saves them with the CTM and Q restores them, while the
 // text matrices go on. A Tc set inside q ... Q must not spread every later
 // line of the page.
-struct SavedGraphics {
+// The text walkers' state in the graphics walk (graphics_walk.h).
+struct TextGraphics {
   Matrix ctm = identity_matrix;
   TextState text;
 };
 
-struct GraphicsState {
-  Matrix ctm = identity_matrix;
-  SavedStates<SavedGraphics> saved;
-};
-
-// q, Q and cm; false for any other operator. `text` is the walker's text
-// state, whose parameters q and Q save and restore.
-bool apply_graphics_operator(GraphicsState& state, TextState& text, ContentOperator op,
-                             std::span<const Object> operands);
+// Q restores the CTM and the text-state parameters, not the text matrices.
+void restore_state(TextGraphics& state, const TextGraphics& saved);
 
 // The text-state and text-positioning operators (BT, Tf, Td, TD, Tm, TL, Tc,
 // Tw, Ts, T*); false for any other operator. Too few operands leave the

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "document/content_operations.h"
 
@@ -14,7 +15,7 @@ std::string render(std::string_view content) {
   std::string out;
   for (const auto& op : ops.ops) {
     if (!out.empty()) out += ' ';
-    out += op.op + '(';
+    out += std::string(operator_word(op.op)) + '(';
     bool first = true;
     for (const auto& operand : ops.operands_of(op)) {
       if (!first) out += ' ';
@@ -50,6 +51,32 @@ TEST(ContentLexerTest, OperandsKeepTheirKinds) {
   for (const auto& c : cases) EXPECT_EQ(render(c.content), c.expected) << c.content;
 }
 
+// Every operator word names its own id and back; words that differ from an
+// operator only in case, length or a suffix are no operator. An unknown word
+// still ends the operand list before it.
+TEST(ContentLexerTest, OperatorWordsBecomeIds) {
+  const std::string_view words[] = {
+      "w",  "J",  "j",  "M",  "d",  "ri", "i",  "gs", "q",  "Q",  "cm", "m",   "l",   "c",  "v",  "y",  "h",
+      "re", "S",  "s",  "f",  "F",  "f*", "B",  "B*", "b",  "b*", "n",  "W",   "W*",  "BT", "ET", "Tc", "Tw",
+      "Tz", "TL", "Tf", "Tr", "Ts", "Td", "TD", "Tm", "T*", "Tj", "TJ", "'",   "\"", "d0", "d1", "CS", "cs",
+      "SC", "SCN", "sc", "scn", "G", "g",  "RG", "rg", "K",  "k",  "sh", "Do", "BI",  "ID",  "EI", "MP", "DP",
+      "BMC", "BDC", "EMC", "BX", "EX"};
+  std::set<ContentOperator> seen;
+  for (std::string_view word : words) {
+    const ContentOperator op = operator_named(word);
+    EXPECT_NE(op, ContentOperator::unknown) << word;
+    EXPECT_EQ(operator_word(op), word);
+    seen.insert(op);
+  }
+  EXPECT_EQ(seen.size(), std::size(words));
+  for (std::string_view word : {"", "tj", "TJJ", "Tj2", "BDCX", "true", "?", "D0"})
+    EXPECT_EQ(operator_named(word), ContentOperator::unknown) << word;
+  EXPECT_EQ(operand_count(ContentOperator::concat), 6);
+  EXPECT_EQ(operand_count(ContentOperator::next_line_show_spaced), 3);
+  EXPECT_EQ(operand_count(ContentOperator::set_fill_colour_named), varying_operands);
+  EXPECT_EQ(render("1 2 Tjx 3 Tj"), "?(1 2) Tj(3)");
+}
+
 TEST(ContentLexerTest, IntegerAndRealStayDistinct) {
   Operations ops = decode_operations("12 12.0 Tf");
   ASSERT_EQ(ops.operands.size(), 2u);
@@ -61,13 +88,13 @@ TEST(ContentLexerTest, InlineImageIsOneOperation) {
   std::string content = "q BI /W 2 /H 1 /BPC 8 /CS /G ID \x01" "EI\xff EI Q";
   Operations ops = decode_operations(content);
   ASSERT_EQ(ops.ops.size(), 3u);
-  EXPECT_EQ(ops.ops[1].op, "BI");
+  EXPECT_EQ(ops.ops[1].op, ContentOperator::begin_inline_image);
   auto operands = ops.operands_of(ops.ops[1]);
   ASSERT_EQ(operands.size(), 2u);
   EXPECT_EQ(object_to_pdf_text(operands[0]), "<</BPC 8/CS /G/H 1/W 2>>");
   // "EI" inside the data does not end it: it is not preceded by whitespace
   EXPECT_EQ(std::get<String>(operands[1].value).bytes, "\x01" "EI\xff");
-  EXPECT_EQ(ops.ops[2].op, "Q");
+  EXPECT_EQ(ops.ops[2].op, ContentOperator::restore);
 }
 
 TEST(ContentLexerTest, GarbageIsSkipped) {
@@ -106,7 +133,7 @@ TEST(ContentLexerTest, AStreamIsReadUpToTheItemBound) {
   for (size_t i = 0; i < max_stream_items / 2 + 1000; ++i) many += "1 q\n";
   Operations ops = decode_operations(many);
   EXPECT_EQ(ops.ops.size() + ops.operands.size(), max_stream_items);
-  EXPECT_EQ(ops.ops.back().op, "q");
+  EXPECT_EQ(ops.ops.back().op, ContentOperator::save);
 }
 
 }  // namespace

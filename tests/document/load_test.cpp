@@ -30,7 +30,7 @@ std::string digest(const Document& doc) {
     auto content = page_content_bytes(doc, page);
     Operations ops = decode_operations(content.ok() ? *content.value : "");
     out += std::to_string(ops.ops.size()) + ':';
-    for (const auto& op : ops.ops) out += op.op;
+    for (const auto& op : ops.ops) out += operator_word(op.op);
     if (auto fonts = page_font_dicts(doc, page); fonts.ok())
       for (const auto& [name, font] : *fonts.value) out += name + object_to_pdf_text(make_dictionary(*font));
   }

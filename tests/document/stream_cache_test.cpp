@@ -6,6 +6,7 @@
 #include <string>
 
 #include "document/page_access.h"
+#include "document/page_operations.h"
 #include "document/access.h"
 #include "document/stream_filters.h"
 #include "support/test_document.h"
@@ -71,6 +72,42 @@ TEST(stream_cache_test, failures_are_remembered) {
   EXPECT_FALSE(page_content_bytes(doc, ObjectId{1, 0}, &cache).ok());
   EXPECT_FALSE(known_decoded_size(cache, stream_of(doc, shared_content)));
   EXPECT_FALSE(cached_decoded_stream(cache, doc, stream_of(doc, shared_content)).ok());
+}
+
+// The walkers of one page (text, OCR, images, paths) share one lexing of
+// its content within a call; without a cache each call lexes its own, and a
+// page whose operations exceed what the cache keeps is lexed again.
+TEST(stream_cache_test, a_page_is_lexed_once_per_call) {
+  Document doc = two_pages_sharing(stream({}, "BT /F1 12 Tf (x) Tj ET"));
+  StreamCache not_keeping;
+  EXPECT_NE(page_operations(doc, ObjectId{1, 0}, &not_keeping).value->get(),
+            page_operations(doc, ObjectId{1, 0}, &not_keeping).value->get());
+  EXPECT_TRUE(not_keeping.lexed_pages.empty());
+  StreamCache cache;
+  cache.keeps_lexed_pages = true;
+  auto first = page_operations(doc, ObjectId{1, 0}, &cache);
+  ASSERT_TRUE(first.ok());
+  EXPECT_EQ((*first.value)->ops.ops.size(), 8u);
+  EXPECT_EQ((*first.value)->content_bytes, 2 * 22 + 1u);
+  EXPECT_EQ(page_operations(doc, ObjectId{1, 0}, &cache).value->get(), first.value->get());
+  EXPECT_NE(page_operations(doc, ObjectId{2, 0}, &cache).value->get(), first.value->get());
+  EXPECT_NE(page_operations(doc, ObjectId{1, 0}).value->get(), first.value->get());
+
+  std::string many;
+  for (size_t i = 0; i < max_stream_items / 2; ++i) many += "1 q\n";
+  put(doc, 3, dict({{"Contents", ref(6)}}));
+  put(doc, 6, stream({}, many));
+  auto large = page_operations(doc, ObjectId{3, 0}, &cache);  // 2^21 operations and as many operands
+  ASSERT_TRUE(large.ok());
+  EXPECT_NE(page_operations(doc, ObjectId{3, 0}, &cache).value->get(), large.value->get());
+  EXPECT_EQ(cache.lexed_pages.size(), 2u);
+  EXPECT_LE(cache.lexed_bytes_kept, max_cached_operation_bytes);
+
+  Document broken = two_pages_sharing(stream({{"Filter", name("JBIG2Decode")}}, "data"));
+  StreamCache other;
+  other.keeps_lexed_pages = true;
+  EXPECT_FALSE(page_operations(broken, ObjectId{1, 0}, &other).ok());
+  EXPECT_TRUE(other.lexed_pages.empty());
 }
 
 }  // namespace

@@ -200,6 +200,7 @@ std::string assemble(std::string html, const ConversionSettings& settings, const
 std::string convert_document(const Document& doc, const ConversionSettings& settings) {
   Profile profile;
   StreamCache streams;
+  streams.keeps_lexed_pages = true;  // the text, then the media of each page
   std::vector<PageItem> items = read_pages(doc, &streams);
   profile.end("01_spans");
 
