@@ -67,7 +67,14 @@ def test_numbered_items_continue_over_a_page_break():
     html = to_html([first, second])
     assert items_of(html) == ["Mount the controller on a wall", "Connect the battery cables",
                               "Connect the solar array", "Connect the load last"]
-    assert html.count("<ol>") == 1
+    assert html.count("<ol") == 1 and "<ol>" in html
+
+
+def test_a_list_numbered_from_three_starts_at_three():
+    # The first items stand on a page the excerpt leaves out.
+    html = to_html([show(["3. Connect the solar array", "4. Connect the load last", "", "Then switch it on."],
+                         x=72, top=700)])
+    assert '<ol start="3"><li>Connect the solar array</li><li>Connect the load last</li></ol>' in html, html
 
 
 def test_nested_items_by_indent():

@@ -612,9 +612,14 @@ class Assembler {
     };
     std::vector<Level> levels;
     auto open = [&](size_t j) {
-      levels.push_back({lines_[j].x0, markers_[j] == ListMarker::bullet ? "ul" : "ol"});
+      const bool numbered = markers_[j] != ListMarker::bullet;
+      levels.push_back({lines_[j].x0, numbered ? "ol" : "ul"});
       out_ += '<';
       out_ += levels.back().tag;
+      // A list that starts past 1 (continued from an earlier page or
+      // column, or numbered so by its author) keeps its numbers.
+      if (const auto label = item_label(trim_leading_whitespace(texts_[j])); numbered && label && label->value > 1)
+        out_ += " start=\"" + std::to_string(label->value) + "\"";
       out_ += lines_[j].rtl ? " dir=\"rtl\">" : ">";
     };
     auto close = [&] {

@@ -119,7 +119,7 @@ TEST(BlocksTest, MonospacedItemLookalikeWithAYearStaysCode) {
   // Not a list item (it holds a year) and monospaced: it opens the code block
   // itself, so nothing is lost and no block is empty.
   EXPECT_EQ(render({mono("1. released in 1999", 700), mono("x = 1", 688), mono("2. step two of it", 676)}),
-            "<pre><code>1. released in 1999\nx = 1\n</code></pre><ol><li>step two of it</li></ol>");
+            "<pre><code>1. released in 1999\nx = 1\n</code></pre><ol start=\"2\"><li>step two of it</li></ol>");
   EXPECT_EQ(render({mono("1. A. B. Smith", 700)}), "<pre><code>1. A. B. Smith\n</code></pre>");
 }
 
@@ -338,7 +338,8 @@ TEST(BlocksListTest, NeighbouringItemsContinueAList) {
                                        text("Then switch on.", 660)};
   EXPECT_TRUE(next_to_item(facts(items), 0));
   EXPECT_TRUE(next_to_item(facts(items), 1));
-  EXPECT_EQ(render(items), "<ol><li>Connect the array</li><li>Connect the load</li></ol><p>Then switch on.</p>");
+  EXPECT_EQ(render(items),
+            "<ol start=\"3\"><li>Connect the array</li><li>Connect the load</li></ol><p>Then switch on.</p>");
   struct Case {
     const char* name;
     std::vector<TextLine> lines;
