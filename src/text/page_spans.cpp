@@ -14,6 +14,7 @@
 #include "text/form_text_spans.h"
 #include "text/marked_content.h"
 #include "text/page_fonts.h"
+#include "text/page_turn.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
 #include "document/utf8.h"
@@ -344,6 +345,7 @@ std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageConte
 
 std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context) {
   std::vector<Span> spans = walk_page(doc, page, context, true);
+  drop_spans_off_page(spans, media_box(doc, page));
   add_ocr_spans(doc, page, spans, context);
   return spans;
 }
