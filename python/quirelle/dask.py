@@ -39,10 +39,10 @@ class Result(NamedTuple):
 
 
 def convert_file(path: str, kind: Kind = "html", mode: _Mode = "section", images: bool = True,
-                 toc: bool = True) -> Result:
+                 toc: bool = True, tags: bool = True) -> Result:
     """Converts one file; runs on a worker."""
     try:
-        pdf = quirelle.open(path, mode=mode, images=images, toc=toc)
+        pdf = quirelle.open(path, mode=mode, images=images, toc=toc, tags=tags)
         if kind not in KINDS:
             raise ValueError('unknown kind {!r}: expected "html" or "text"'.format(kind))
         return Result(path, pdf.to_html() if kind == "html" else pdf.extract_text(), None)
@@ -54,19 +54,20 @@ KINDS = ("html", "text")
 
 
 def convert(client: Client, paths: Iterable[Union[str, os.PathLike[str]]], kind: Kind = "html",
-            mode: _Mode = "section", images: bool = True, toc: bool = True,
+            mode: _Mode = "section", images: bool = True, toc: bool = True, tags: bool = True,
             max_in_flight: int = 1000) -> Iterator[Result]:
     """Converts every file on the cluster behind `client` to HTML or text,
-    yielding one `Result` per path as each finishes. At most `max_in_flight`
+    yielding one `Result` per path as each finishes; `mode`, `images`, `toc`
+    and `tags` are passed to `quirelle.open`. At most `max_in_flight`
     files are submitted at a time, so `paths` may be a long lazy iterable.
     Raises ValueError at once for a `kind` other than "html" or "text"."""
     if kind not in KINDS:  # before any file is sent, not once per file
         raise ValueError('unknown kind {!r}: expected "html" or "text"'.format(kind))
-    return results(client, paths, kind, mode, images, toc, max_in_flight)
+    return results(client, paths, kind, mode, images, toc, tags, max_in_flight)
 
 
 def results(client: Client, paths: Iterable[Union[str, os.PathLike[str]]], kind: Kind, mode: _Mode,
-            images: bool, toc: bool, max_in_flight: int) -> Iterator[Result]:
+            images: bool, toc: bool, tags: bool, max_in_flight: int) -> Iterator[Result]:
     pending = iter(paths)
     in_flight: Dict[Future[Result], str] = {}
     finished = as_completed()  # type: ignore[no-untyped-call]
@@ -74,7 +75,7 @@ def results(client: Client, paths: Iterable[Union[str, os.PathLike[str]]], kind:
     def submit(count: int) -> None:
         for item in islice(pending, count):
             path = os.fsdecode(item)
-            future = client.submit(convert_file, path, kind, mode, images, toc, pure=False)
+            future = client.submit(convert_file, path, kind, mode, images, toc, tags, pure=False)
             in_flight[future] = path
             finished.add(future)  # type: ignore[no-untyped-call]
 

@@ -533,6 +533,13 @@ std::optional<TableRecord> build_table(const std::vector<TableRow>& rows, size_t
     table.y_top = std::max(table.y_top, row.y);
   }
   table.y_bottom = rows[end - 1].y;
+  // Lines of wrapped cells joined their rows: the table reaches as far as
+  // they do, so that they are not read again beside it.
+  for (size_t r = start; r < end; ++r)
+    for (const Span& span : rows[r].spans) {
+      table.y_bottom = std::min(table.y_bottom, span.y);
+      table.y_top = std::max(table.y_top, span.y);
+    }
   return table;
 }
 

@@ -15,6 +15,7 @@
 #include "text/form_text_spans.h"
 #include "text/marked_content.h"
 #include "text/page_fonts.h"
+#include "text/page_turn.h"
 #include "text/show_text.h"
 #include "text/text_state.h"
 #include "text/unicode.h"
@@ -329,6 +330,7 @@ std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageConte
 std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context,
                                   std::vector<VectorPath>* scan_rules) {
   std::vector<Span> spans = walk_page(doc, page, context, true);
+  drop_spans_off_page(spans, media_box(doc, page));
   add_ocr_spans(doc, page, spans, context, scan_rules);
   return spans;
 }

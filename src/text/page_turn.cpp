@@ -1,7 +1,10 @@
 #include "text/page_turn.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <limits>
+#include <unordered_map>
 
 namespace quirelle {
 namespace {
@@ -28,6 +31,44 @@ PageBox media_box(const Document& doc, ObjectId page) {
   for (float f : v)
     if (!std::isfinite(f)) return {};
   return {std::min(v[0], v[2]), std::min(v[1], v[3]), std::max(v[0], v[2]), std::max(v[1], v[3])};
+}
+
+void drop_spans_off_page(std::vector<Span>& spans, const PageBox& box) {
+  auto above_or_below = [&](const Span& s) {
+    return s.y + s.size < box.y0 - off_page_slack || s.y > box.y1 + off_page_slack;
+  };
+  auto right_end = [](const Span& s) { return s.angle == 0 && !s.vertical ? s.x + s.width : s.x; };
+  auto beside = [&](const Span& s) { return right_end(s) < box.x0 - off_page_slack || s.x > box.x1 + off_page_slack; };
+  // How far right of the box the text of each baseline inside it (to the
+  // point) reaches: words past the side that follow it closely end a line
+  // that is seen, their places misjudged by widths the font got wrong.
+  std::unordered_map<long, float> reach;
+  for (const Span& s : spans) {
+    if (above_or_below(s) || beside(s)) continue;
+    float& r = reach.try_emplace(std::lround(s.y), -std::numeric_limits<float>::infinity()).first->second;
+    r = std::max(r, right_end(s) + line_gap_em * s.size);
+  }
+  // Text the box leaves out entirely says the box is wrong, not the text.
+  if (reach.empty()) return;
+  std::vector<size_t> past;  // right of the box, left to right
+  for (size_t i = 0; i < spans.size(); ++i)
+    if (!above_or_below(spans[i]) && spans[i].x > box.x1 + off_page_slack) past.push_back(i);
+  std::sort(past.begin(), past.end(), [&](size_t a, size_t b) { return spans[a].x < spans[b].x; });
+  std::vector<bool> kept(spans.size(), false);
+  for (size_t i : past) {
+    const long row = std::lround(spans[i].y);
+    for (long r = row - 1; r <= row + 1 && !kept[i]; ++r) {
+      auto at = reach.find(r);
+      if (at == reach.end() || spans[i].x > at->second) continue;
+      kept[i] = true;
+      at->second = std::max(at->second, right_end(spans[i]) + line_gap_em * spans[i].size);
+    }
+  }
+  size_t next = 0;  // the predicate sees the spans in order, once each
+  std::erase_if(spans, [&](const Span& s) {
+    const size_t i = next++;
+    return (above_or_below(s) || beside(s)) && !kept[i];
+  });
 }
 
 namespace {

@@ -23,6 +23,18 @@ struct PageBox {
 };
 PageBox media_box(const Document& doc, ObjectId page);
 
+// Removes the spans drawn wholly outside `box`, the page's MediaBox (more
+// than off_page_slack points beyond it): a page that shows one part of a
+// larger drawing shares its content with the pages showing the other
+// parts, and the text no reader sees there is another page's. (A CropBox
+// that shows a detail only still leaves the page's text to read.) Words
+// right of the box that follow text of a line inside it within line_gap_em
+// sizes stay with that line, and when every span lies outside, the box is
+// taken to be wrong and all stay.
+inline constexpr float off_page_slack = 2;
+inline constexpr float line_gap_em = 2;
+void drop_spans_off_page(std::vector<Span>& spans, const PageBox& box);
+
 // Page user space to the space the reader sees (the identity for an
 // upright page): the page's Rotate entry (inherited, multiples of 90
 // degrees clockwise) first, then the quarter or half turn that sets most of

@@ -67,7 +67,14 @@ def test_numbered_items_continue_over_a_page_break():
     html = to_html([first, second])
     assert items_of(html) == ["Mount the controller on a wall", "Connect the battery cables",
                               "Connect the solar array", "Connect the load last"]
-    assert html.count("<ol>") == 1
+    assert html.count("<ol") == 1 and "<ol>" in html
+
+
+def test_a_list_numbered_from_three_starts_at_three():
+    # The first items stand on a page the excerpt leaves out.
+    html = to_html([show(["3. Connect the solar array", "4. Connect the load last", "", "Then switch it on."],
+                         x=72, top=700)])
+    assert '<ol start="3"><li>Connect the solar array</li><li>Connect the load last</li></ol>' in html, html
 
 
 def test_nested_items_by_indent():
@@ -159,3 +166,37 @@ def test_a_paragraph_drawn_twice_a_little_apart_is_written_once(dx, dy):
              "of the text itself, as some producers do for emphasis and bold."]
     html = to_html([show(lines, x=72, top=700) + "\n" + show(lines, x=72 + dx, top=700 + dy)])
     assert "<p>" + " ".join(lines) + "</p>" in html
+
+
+def hanging_items(texts, top, leading=17, bullet_rise=0, bullet_size=11):
+    """Bullets set apart from their text, as groff and word processors set
+    them: the bullet at 72, the text hanging at 88."""
+    ops = []
+    for i, lines in enumerate(texts):
+        y = top - i * leading
+        ops.append("BT /F1 {} Tf 1 0 0 1 72 {} Tm (\x95) Tj ET".format(bullet_size, y + bullet_rise))
+        for k, line in enumerate(lines):
+            ops.append("BT /F1 11 Tf 1 0 0 1 88 {} Tm {} Tj ET".format(y - 13 * k, pdf_string(line)))
+    return "\n".join(ops) + "\n"
+
+
+def test_the_paragraph_after_a_list_is_no_part_of_its_last_item():
+    items = hanging_items([["Learners start with handling lessons on a single bell."],
+                           ["Rounds and call changes follow after a few weeks."],
+                           ["Plain Hunt on the treble is usually the first method rung."]], top=700)
+    after = show(["Most towers practise once a week and welcome visitors; ask at the"], x=99, top=700 - 3 * 17)
+    after += "\n" + show(["church door before a practice night."], x=72, top=700 - 3 * 17 - 13)
+    html = to_html([items + after])
+    assert items_of(html) == ["Learners start with handling lessons on a single bell.",
+                              "Rounds and call changes follow after a few weeks.",
+                              "Plain Hunt on the treble is usually the first method rung."]
+    assert "<p>Most towers practise once a week and welcome visitors; ask at the church door before a practice" \
+        " night.</p>" in html, html
+
+
+def test_a_bullet_raised_above_its_text_starts_an_item():
+    # Smaller and 1.3 points higher, the bullet falls on a row of its own.
+    items = hanging_items([["We validate the technique in a real interpreter."],
+                           ["The loop body is short."]], top=694, bullet_rise=1.3, bullet_size=8)
+    html = to_html([items])
+    assert items_of(html) == ["We validate the technique in a real interpreter.", "The loop body is short."]

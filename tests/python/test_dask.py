@@ -1,9 +1,11 @@
 """quirelle.dask on a local cluster of two worker processes, so that the task,
 its arguments and the results all cross a pickle boundary."""
 
+import re
+
 import pytest
 
-from pdf_writer import simple_pdf, text_page
+from pdf_writer import PdfWriter, pdf_string, ref, simple_pdf, text_page
 
 pytest.importorskip("distributed", reason="dask[distributed] is not installed (pip install quirelle[dask])")
 from distributed import Client, LocalCluster  # noqa: E402
@@ -50,3 +52,37 @@ def test_html_on_the_cluster(client, files):
 def test_an_unknown_kind_is_refused_before_any_file_is_sent():
     with pytest.raises(ValueError, match="^unknown kind 'markdown': expected \"html\" or \"text\"$"):
         convert(None, ["never-opened.pdf"], kind="markdown")  # no cluster needed: nothing is sent
+
+
+def tagged_pdf():
+    """A page whose structure tree calls its large bold line a paragraph, which
+    the layout alone takes for a heading."""
+    prose = "A line of ordinary body text that reads like prose and fills the page."
+    lines = [(0, "F1", 12, 740, "Annual review"), (1, "F2", 20, 700, "Large bold statement")]
+    lines += [(2 + k, "F1", 12, 660 - 15 * k, prose) for k in range(3)]
+    ops = ["/Span <</MCID {}>> BDC BT /{} {} Tf 72 {} Td {} Tj ET EMC".format(m, f, s, y, pdf_string(t))
+           for m, f, s, y, t in lines]
+    w = PdfWriter()
+    catalog, pages, page = w.reserve(), w.reserve(), w.reserve()
+    stream = w.add_stream("\n".join(ops))
+    fonts = "/F1 {} /F2 {}".format(ref(w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica >>")),
+                                   ref(w.add("<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica-Bold >>")))
+    w.add("<< /Type /Page /Parent {} /MediaBox [0 0 612 792] /Resources << /Font << {} >> >> /Contents {} >>"
+          .format(ref(pages), fonts, ref(stream)), page)
+    w.add("<< /Type /Pages /Kids [{}] /Count 1 >>".format(ref(page)), pages)
+    kids = [(role, k) for role, k in (("H1", "0"), ("P", "1"), ("P", "[2 3 4]"))]
+    elements = [ref(w.add("<< /Type /StructElem /S /{} /Pg {} /K {} >>".format(role, ref(page), k)))
+                for role, k in kids]
+    root = w.add("<< /Type /StructTreeRoot /K [{}] >>".format(" ".join(elements)))
+    w.add("<< /Type /Catalog /Pages {} /StructTreeRoot {} /MarkInfo << /Marked true >> >>"
+          .format(ref(pages), ref(root)), catalog)
+    return w.tobytes(catalog)
+
+
+def test_tags_reach_the_workers(client, tmp_path):
+    path = tmp_path / "tagged.pdf"
+    path.write_bytes(tagged_pdf())
+    [tagged] = convert(client, [path], toc=False)
+    [layout] = convert(client, [path], toc=False, tags=False)
+    assert "<p><b>Large bold statement</b></p>" in tagged.output, tagged
+    assert re.search(r"<h\d>(<b>)?Large bold statement(</b>)?</h\d>", layout.output), layout

@@ -1,5 +1,7 @@
 """Plain text in reading order, and the hybrid rule."""
 
+import re
+
 import pytest
 
 import quirelle
@@ -133,3 +135,33 @@ def test_tex_accents_combine_with_their_letters():
     words = "kr\u00e1tk\u00e1 \u010desk\u00fd \u00c9l\u00e8ve ge\u00fcbt \u00eele na\u00efve"
     assert pdf.extract_page_text(1).split("\n")[0] == words
     assert "<p>{}</p>".format(words) in pdf.to_html()
+
+
+def pages_of_one_drawing(boxes, content):
+    """Pages that all draw `content`, each showing the part its MediaBox
+    frames."""
+    from pdf_writer import HELVETICA, PdfWriter, ref
+    w = PdfWriter()
+    catalog, pages = w.reserve(), w.reserve()
+    font, stream = w.add(HELVETICA), w.add_stream(content)
+    kids = [w.add("<< /Type /Page /Parent {} /MediaBox [{}] /Resources << /Font << /F1 {} >> >> /Contents {} >>"
+                  .format(ref(pages), " ".join(map(str, box)), ref(font), ref(stream))) for box in boxes]
+    w.add("<< /Type /Pages /Kids [{}] /Count {} >>".format(" ".join(ref(k) for k in kids), len(kids)), pages)
+    w.add("<< /Type /Catalog /Pages {} >>".format(ref(pages)), catalog)
+    return quirelle.from_bytes(w.tobytes(catalog))
+
+
+def test_text_outside_the_page_is_another_pages():
+    # A voucher drawn once and shown in two halves, one per page.
+    drawing = show((50, 700, "Left half of the voucher"), (350, 700, "Right half of the voucher"),
+                   (50, 300, "Lower left part"))
+    doc = pages_of_one_drawing([(0, 500, 300, 792), (300, 500, 612, 792)], drawing)
+    assert [doc.extract_page_text(n).strip() for n in (1, 2)] == ["Left half of the voucher",
+                                                                   "Right half of the voucher"]
+    body = re.sub(r"<nav>.*?</nav>|<[^>]+>", " ", doc.to_html(), flags=re.S)
+    assert body.count("Left half of the voucher") == 1 and body.count("Right half of the voucher") == 1
+    # A word run past the side on a line that is seen stays with it, and a
+    # box that frames none of the text is taken to be wrong.
+    assert pages_of_one_drawing([(0, 0, 300, 792)], show((195, 700, "A line seen up to its"), (305, 700, "tail"))) \
+        .extract_page_text(1).strip() == "A line seen up to its tail"
+    assert pages_of_one_drawing([(0, 0, 40, 40)], drawing).extract_page_text(1).count("voucher") == 2

@@ -18,6 +18,7 @@
 #include "html/document/image_markers.h"
 #include "html/document/link_anchors.h"
 #include "html/document/outline.h"
+#include "html/document/page_paragraphs.h"
 #include "html/document/repair_passes.h"
 #include "html/page/overprint.h"
 #include "html/page/running_lines.h"
@@ -222,7 +223,10 @@ std::string convert_document(const Document& doc, const ConversionSettings& sett
   std::string html(document_head);
   std::vector<std::string> payloads;
   for (PageResult& page : pages) {
-    html += renumber_markers(page.html, payloads.size());
+    std::string part = renumber_markers(page.html, payloads.size());
+    // Page mode keeps each page's paragraphs in its own section.
+    if (settings.section_mode) join_paragraph_across_pages(html, part);
+    html += part;
     for (std::string& payload : page.image_payloads) payloads.push_back(std::move(payload));
     page = PageResult{};  // the fragment is copied; free it as we go
   }

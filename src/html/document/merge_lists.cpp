@@ -37,7 +37,7 @@ class ListMerger {
   ListMerger(std::string_view html, std::string_view kind)
       : html_(html),
         close_tag_("</li></" + std::string(kind) + ">"),
-        open_tag_("<" + std::string(kind) + "><li>"),
+        open_tag_("<" + std::string(kind)),
         paragraph_ends_(html, "</p>") {}
 
   std::string run() {
@@ -70,7 +70,7 @@ class ListMerger {
   size_t merge_end(size_t pos, std::vector<std::string_view>& pieces) {
     while (true) {
       while (pos < html_.size() && is_ascii_whitespace(html_[pos])) ++pos;
-      if (html_.substr(pos, open_tag_.size()) == open_tag_) return pos + open_tag_.size();
+      if (const size_t end = opening_end(pos); end != std::string_view::npos) return end;
       if (pieces.size() == max_pieces || html_.substr(pos, 3) != "<p>") return std::string_view::npos;
       const size_t close = paragraph_ends_.find(pos + 3);
       if (close == std::string_view::npos) return std::string_view::npos;
@@ -79,6 +79,23 @@ class ListMerger {
       pieces.push_back(inner);
       pos = close + 4;
     }
+  }
+
+  // The end of a list's opening and its first item's at `pos`, npos when
+  // none starts there. A numbered list that starts past 1 carries on the
+  // list before it, which its start attribute counts on from.
+  size_t opening_end(size_t pos) const {
+    if (html_.substr(pos, open_tag_.size()) != open_tag_) return std::string_view::npos;
+    pos += open_tag_.size();
+    constexpr std::string_view start = " start=\"";
+    if (html_.substr(pos, start.size()) == start) {
+      pos += start.size();
+      while (pos < html_.size() && html_[pos] >= '0' && html_[pos] <= '9') ++pos;
+      if (html_.substr(pos, 1) != "\"") return std::string_view::npos;
+      ++pos;
+    }
+    constexpr std::string_view rest = "><li>";
+    return html_.substr(pos, rest.size()) == rest ? pos + rest.size() : std::string_view::npos;
   }
 
   std::string_view html_;

@@ -48,6 +48,26 @@ constexpr float break_gap_slack = 0.5f;
 // (compared with >=) and less than 1.6 body sizes below the previous one (<).
 constexpr float item_outdent_em = 0.3f;
 constexpr float item_max_drop_em = 1.6f;
+// A line starting within 0.5 body sizes of an item's text or of where the
+// list's lines hung before (<=) is at a hanging indent, one within as much
+// of the bullet at the list's margin. A step down more than 1.15 line steps
+// (>), the step scaled to the line's size, is a gap.
+constexpr float hang_tolerance_em = 0.5f;
+constexpr float item_step_slack = 1.15f;
+// A line that closes a sentence ended its item when the next line's first
+// word, a space of 0.3 and a slack of 0.5 of that line's size would have
+// fitted after it (<=) within the list's right edge.
+constexpr float word_space_em = 0.3f;
+constexpr float wrap_slack_em = 0.5f;
+// Line steps are 0.8 (>=) to 2 (<) line sizes: a smaller one steps to a
+// subscript or a formula's piece, a larger one is a gap.
+constexpr float min_line_step_em = 0.8f;
+constexpr float max_line_step_em = 2.0f;
+// A bullet on a line of its own starts the next line when their baselines
+// lie at most 0.5 sizes apart (<=) and the text starts at most 3 sizes
+// right of it (<=).
+constexpr float bullet_baseline_em = 0.5f;
+constexpr float bullet_reach_em = 3.0f;
 // Code indentation: lines of at least 4 characters measure the advance, and
 // no line is indented by more than 80 spaces.
 constexpr size_t min_advance_chars = 4;
@@ -196,6 +216,36 @@ std::vector<size_t> code_blank_lines(std::span<const TextLine> lines) {
   return blanks;
 }
 
+// The usual step from one line to the next: the median of the steps down
+// between the bounds above, 0 when there are none.
+float line_step(std::span<const TextLine> lines) {
+  std::vector<float> steps;
+  for (size_t k = 1; k < lines.size(); ++k) {
+    const float step = lines[k - 1].y - lines[k].y;
+    const float size = std::max(lines[k - 1].size, lines[k].size);
+    if (step >= min_line_step_em * size && step < max_line_step_em * size) steps.push_back(step);
+  }
+  if (steps.empty()) return 0;
+  std::nth_element(steps.begin(), steps.begin() + long(steps.size() / 2), steps.end());
+  return steps[steps.size() / 2];
+}
+
+// Where an item's own text starts, right of its bullet or label (`marker`
+// bytes of `text`): the next span when the first holds just the marker,
+// else the marker's share of the first span's characters.
+float item_text_x(const TextLine& line, std::string_view text, size_t marker) {
+  if (line.shape_bullet || marker == 0) return line.x0;
+  const size_t head_bytes = line.head_bytes > 0 ? std::min(size_t(line.head_bytes), text.size()) : text.size();
+  const float head_end = line.head_bytes > 0 ? line.head_end : line.x_end;
+  const std::string_view head = trim_whitespace(text.substr(0, head_bytes));
+  const size_t head_stop = head.empty() ? 0 : size_t(head.data() - text.data()) + head.size();
+  if (line.head_bytes > 0 && line.next_x > 0 && marker >= head_stop) return line.next_x;
+  const uint64_t chars = count_code_points(text.substr(0, head_bytes));
+  if (chars == 0) return line.x0;
+  const float share = float(count_code_points(text.substr(0, std::min(marker, head_bytes)))) / float(chars);
+  return line.x0 + (head_end - line.x0) * share;
+}
+
 // Whether one line reads as a whole footnote: its number, then a sentence.
 bool single_line_note(std::string_view text) {
   text = trim_leading_whitespace(text);
@@ -211,7 +261,8 @@ class Assembler {
  public:
   Assembler(std::span<const TextLine> lines, float body, float title, std::string& out,
             std::vector<HeadingStyle>* styles)
-      : lines_(lines), body_(body), title_(title), out_(out), styles_(styles), facts_(list_facts(lines)) {
+      : lines_(lines), body_(body), title_(title), out_(out), styles_(styles), facts_(list_facts(lines)),
+        line_step_(line_step(lines)) {
     for (const TextLine& line : lines) {
       texts_.push_back(line_text(line));
       // A marker with nothing after it ("5." left over from "Table 3-5.")
@@ -241,6 +292,7 @@ class Assembler {
   std::string& out_;
   std::vector<HeadingStyle>* styles_;
   std::vector<ListFacts> facts_;
+  float line_step_;
   std::vector<std::string> texts_;
   std::vector<ListMarker> markers_;
   std::vector<std::optional<HeadingMatch>> headings_;
@@ -511,6 +563,44 @@ class Assembler {
     return end;
   }
 
+  // Whether line `prev` ended its text where it did rather than wrapping:
+  // it closes a sentence (a colon announces more), and the first word of
+  // the next line, which starts with a letter (not a line number in the
+  // margin), would have fitted before `right`, the right edge of the list's
+  // lines.
+  bool ends_short(size_t prev, size_t j, float right) const {
+    const std::string_view before = trim_whitespace(texts_[prev]);
+    if (before.empty() || std::string_view(".!?").find(before.back()) == std::string_view::npos) return false;
+    const TextLine& next = lines_[j];
+    const std::string_view text = trim_whitespace(texts_[j]);
+    const size_t chars = count_code_points(text);
+    if (chars == 0 || !is_letter(first_code_point(text))) return false;
+    const size_t space = text.find(' ');
+    const size_t word = count_code_points(text.substr(0, space));
+    const float advance = (next.x_end - next.x0) / float(chars);
+    return lines_[prev].x_end + (word_space_em + wrap_slack_em) * next.size + advance * float(word) <= right;
+  }
+
+  // Line j carries on the item whose text starts at text_x (prev is its
+  // last line so far) unless the item's text ended short of the list's
+  // right edge, the line starts at the list's margin (`margin`, where the
+  // item's bullet stands) in a list whose wrapped lines hang, or it follows
+  // below a gap wider than the line step: then it is the paragraph after the
+  // list. `hang_x` is where the list's wrapped lines have hung so far.
+  bool continues_item(size_t prev, size_t j, float margin, float text_x, float right,
+                      std::optional<float>& hang_x) const {
+    const float x = lines_[j].x0, tolerance = hang_tolerance_em * body_;
+    if (ends_short(prev, j, std::max(right, lines_[j].x_end))) return false;
+    if (std::fabs(x - text_x) <= tolerance) {
+      if (text_x > margin + tolerance) hang_x = text_x;
+      return true;
+    }
+    if (hang_x && std::fabs(x - *hang_x) <= tolerance) return true;
+    const float step = lines_[prev].y - lines_[j].y;
+    if (line_step_ > 0 && step > item_step_slack * line_step_ * lines_[j].size / body_) return false;
+    return !(hang_x && std::fabs(x - margin) <= tolerance);
+  }
+
   // Items further right than the item that opened their level by more than
   // nest_em body sizes open a list inside it; items left of a level's start
   // by more than half that close it.
@@ -522,9 +612,14 @@ class Assembler {
     };
     std::vector<Level> levels;
     auto open = [&](size_t j) {
-      levels.push_back({lines_[j].x0, markers_[j] == ListMarker::bullet ? "ul" : "ol"});
+      const bool numbered = markers_[j] != ListMarker::bullet;
+      levels.push_back({lines_[j].x0, numbered ? "ol" : "ul"});
       out_ += '<';
       out_ += levels.back().tag;
+      // A list that starts past 1 (continued from an earlier page or
+      // column, or numbered so by its author) keeps its numbers.
+      if (const auto label = item_label(trim_leading_whitespace(texts_[j])); numbered && label && label->value > 1)
+        out_ += " start=\"" + std::to_string(label->value) + "\"";
       out_ += lines_[j].rtl ? " dir=\"rtl\">" : ">";
     };
     auto close = [&] {
@@ -534,6 +629,8 @@ class Assembler {
       levels.pop_back();
     };
     open(i);
+    std::optional<float> hang_x;  // where the list's wrapped lines start
+    float right = lines_[i].x_end;  // the right edge of the list's lines
     size_t j = i;
     while (j < lines_.size()) {
       if (j > i) {
@@ -550,17 +647,22 @@ class Assembler {
       const TextLine& item = lines_[j];
       // Plain escaped text; a word broken at a line end is joined as in
       // paragraphs.
-      std::string html = escape_html(item_text(texts_[j]));
+      const std::string_view own = item_text(texts_[j]);
+      std::string html = escape_html(own);
+      const float text_x = item_text_x(item, texts_[j], size_t(own.data() - texts_[j].data()));
       size_t prev = j++;
       while (j < lines_.size() && markers_[j] == ListMarker::none && !lines_[j].is_mono && !heading(j) &&
              !labelled_[j] &&
              lines_[j].x0 >= item.x0 - item_outdent_em * body_ &&
              lines_[j].y <= lines_[prev].y + max_rise_em * body_ &&
-             lines_[prev].y - lines_[j].y < item_max_drop_em * body_) {
+             lines_[prev].y - lines_[j].y < item_max_drop_em * body_ &&
+             continues_item(prev, j, item.x0, text_x, right, hang_x)) {
         if (const std::string_view next = trim_whitespace(texts_[j]); !next.empty())
           append_line_html(html, escape_html(next));
+        right = std::max(right, lines_[j].x_end);
         prev = j++;
       }
+      right = std::max(right, item.x_end);
       out_ += "<li>" + std::string(trim_whitespace(html));
     }
     while (!levels.empty()) close();
@@ -568,11 +670,60 @@ class Assembler {
   }
 };
 
+// A line of nothing but a bullet.
+bool lone_bullet(const TextLine& line) {
+  const std::string text = line_text(line);
+  const std::string_view bullet = trim_whitespace(text);
+  return !bullet.empty() && bullet_length(bullet) == bullet.size();
+}
+
+// Line b starts right after the lone bullet a, on nearly its baseline.
+bool beside_bullet(const TextLine& a, const TextLine& b) {
+  const float size = std::max(a.size, b.size);
+  return std::fabs(a.y - b.y) <= bullet_baseline_em * size && b.x0 >= a.x0 &&
+         b.x0 - a.x_end <= bullet_reach_em * size && !lone_bullet(b);
+}
+
+// The bullet line a set before its item's text b, as one line.
+TextLine with_bullet(const TextLine& a, const TextLine& b) {
+  TextLine line = b;
+  line.runs = a.runs;
+  if (!line.runs.back().text.ends_with(' ')) line.runs.back().text += ' ';
+  line.runs.insert(line.runs.end(), b.runs.begin(), b.runs.end());
+  line.x0 = a.x0;
+  line.char_count += a.char_count;
+  line.mono_chars += a.mono_chars;
+  line.head_bytes = uint32_t(line.runs.front().text.size());
+  line.head_end = a.x_end;
+  line.next_x = b.x0;
+  line.shape_bullet = false;
+  return line;
+}
+
+// The lines with each bullet that stands on a baseline of its own (set a
+// little higher or lower than its item's text, or in another size) joined
+// to the line it starts; empty when there is none.
+std::vector<TextLine> join_lone_bullets(std::span<const TextLine> lines) {
+  std::vector<TextLine> joined;
+  for (size_t k = 0; k < lines.size(); ++k) {
+    const bool join = k + 1 < lines.size() && lone_bullet(lines[k]) && beside_bullet(lines[k], lines[k + 1]);
+    if (join && joined.empty()) joined.assign(lines.begin(), lines.begin() + long(k));
+    if (join) {
+      joined.push_back(with_bullet(lines[k], lines[k + 1]));
+      ++k;
+    } else if (!joined.empty()) {
+      joined.push_back(lines[k]);
+    }
+  }
+  return joined;
+}
+
 }  // namespace
 
 void render_blocks(std::span<const TextLine> lines, float body_size, float title_size, std::string& out,
                    std::vector<HeadingStyle>* styles) {
-  Assembler(lines, body_size, title_size, out, styles).run();
+  const std::vector<TextLine> joined = join_lone_bullets(lines);
+  Assembler(joined.empty() ? lines : std::span<const TextLine>(joined), body_size, title_size, out, styles).run();
 }
 
 }  // namespace quirelle

@@ -207,6 +207,12 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
     line.x_end = std::max(line.x_end, s.x + width);
     line.size = std::max(line.size, s.size);
 
+    if (line_spans.back().empty()) {
+      line.head_bytes = uint32_t(s.text.size());
+      line.head_end = s.x + width;
+    } else if (line_spans.back().size() == 1) {
+      line.next_x = s.x;
+    }
     const bool spaced_before = !line_spans.back().empty() && line_spans.back().back().text.ends_with(' ');
     line_spans.back().push_back(LineSpan{s.text, space || spaced_before, s.bold, s.italic, script, link});
     TextRun* last = line.runs.empty() ? nullptr : &line.runs.back();
@@ -226,7 +232,10 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
     right = s.x + width;
   }
 
-  for (size_t i = 0; i < lines.size(); ++i) order_rtl_line(lines[i], line_spans[i]);
+  for (size_t i = 0; i < lines.size(); ++i) {
+    order_rtl_line(lines[i], line_spans[i]);
+    if (lines[i].rtl) lines[i].head_bytes = 0;
+  }
   // A code line is typewriter nearly throughout (a small line number aside);
   // prose that quotes code ("unless strict = TRUE.") must not break its
   // paragraph into a code block.

@@ -90,10 +90,30 @@ std::optional<DocumentTitle> structure_title(const std::vector<TextLine>& lines)
   return title;
 }
 
-void write_title(std::vector<TextLine>& lines, float body_size, bool tagged, PageResult& result) {
+// The layout's title among the lines outside the page's tables: a table's
+// header row, set larger than its body, is no title.
+std::optional<DocumentTitle> layout_title(const std::vector<TextLine>& lines, std::span<const TableRecord> tables,
+                                          float body_size) {
+  std::vector<TextLine> outside;
+  std::vector<uint32_t> index;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (in_any_table_band(tables, lines[i].y, lines[i].x0, lines[i].x_end, body_size)) continue;
+    outside.push_back(lines[i]);
+    index.push_back(uint32_t(i));
+  }
+  std::optional<DocumentTitle> title = find_title(outside, body_size);
+  if (!title) return title;
+  for (uint32_t& i : title->line_indices) i = index[i];
+  for (uint32_t& i : title->byline_indices) i = index[i];
+  return title;
+}
+
+void write_title(std::vector<TextLine>& lines, std::span<const TableRecord> tables, float body_size, bool tagged,
+                 PageResult& result) {
   // A tagged document's title is the one its author marked, if any: the
   // layout's guess would take a large paragraph the tree calls P.
-  const std::optional<DocumentTitle> title = tagged ? structure_title(lines) : find_title(lines, body_size);
+  const std::optional<DocumentTitle> title =
+      tagged ? structure_title(lines) : layout_title(lines, tables, body_size);
   if (!title) return;
   result.html += "<h1>" + escape_html(title->text) + "</h1>";
   result.headings.push_back({lines[title->line_indices.front()].size, false, 0, true});
@@ -302,7 +322,7 @@ PageResult render_page(const RenderContext& context, size_t index, const PageIte
       build_lines(item.spans, links == context.links_by_page.end() ? context.no_links : links->second, roles));
   remove_running_lines(lines, context.running_keys, body);
   mark_shape_bullets(lines, media.bullets);
-  if (index == 0) write_title(lines, body, context.roles != nullptr, result);
+  if (index == 0) write_title(lines, tables, body, context.roles != nullptr, result);
 
   std::erase_if(media.figures, [&](const FigureRegion& f) { return holds_prose(f, lines); });
   // The images a figure took are drawn with it and share its caption;

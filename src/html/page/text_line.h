@@ -33,6 +33,13 @@ struct TextLine {
   bool rtl = false;           // reads from its right end (Hebrew, Arabic, ...)
   LineRole role;              // from the structure tree, of the line's first span with one
   bool shape_bullet = false;  // a small painted shape left of x0 is its bullet
+  // The line's first span, which starts its text (a bullet or label set
+  // apart from the item's text, often): its bytes and right edge, and where
+  // the next span starts (0 when there is none). Lines read from the right
+  // keep head_bytes 0.
+  uint32_t head_bytes = 0;
+  float head_end = 0;
+  float next_x = 0;
 };
 
 // The line's text: its run texts, in order, without separators.

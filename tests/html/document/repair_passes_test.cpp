@@ -86,6 +86,8 @@ TEST(merge_lists_test, joins_lists_split_by_a_break) {
                    {"<li>a</li></ul><p>c</p><ul><li>b", "<li>a c</li><li>b"},
                    {"<li>a</li></ol> <p>c</p>\t<p><b>d</b></p>\r\n<p>e</p><ol><li>b", "<li>a c <b>d</b> e</li><li>b"},
                    {"<li>a</li></ol>\n<ol><li>b</li></ol>", "<li>a </li><li>b</li></ol>"},
+                   // Numbered on from the page before.
+                   {"<li>a</li></ol>\n<ol start=\"3\"><li>b</li></ol>", "<li>a </li><li>b</li></ol>"},
                    {"<li>a</li></ul><p>see <a href=\"x:\">y</a></p><ul><li>b", "<li>a see <a href=\"x:\">y</a></li><li>b"},
                    {"<li>a</li></ul><p></p><ul><li>b", "<li>a </li><li>b"},
                    {"<li>a</li></ul><p>" + std::string(399, 'w') + "</p><ul><li>b",
@@ -98,6 +100,8 @@ TEST(merge_lists_test, joins_lists_split_by_a_break) {
       "<li>a</li></ul><p>" + std::string(400, 'w') + "</p><ul><li>b",
       "<li>a</li></ul>" + repeat("<p>c</p>", 4) + "<ul><li>b",
       "<li>a</li></ul><ol><li>b",
+      "<li>a</li></ol><ol start=\"3\" dir=\"rtl\"><li>b",
+      "<li>a</li></ol><ol start=\"x\"><li>b",
       "<li>a</li></ul><h2>x</h2><ul><li>b",
       "<li>a</li></ul>\u00a0<ul><li>b",  // only ASCII white space may stand between
       "<li>a</li></ul><p>c",

@@ -186,3 +186,15 @@ def test_a_lone_deep_heading_is_a_section():
     html = pdf.to_html()
     assert "<h2><b>1.1.1 Overview</b></h2>" in html and "<nav>" in html
     assert [(level, title) for level, title, _, _ in pdf.toc()] == [(2, "1.1.1 Overview")]
+
+
+def test_a_sentence_cut_by_a_page_break_is_one_paragraph():
+    first = text_page(["Field Notes"], size=20, top=740) + "\n" + text_page(
+        [PROSE, "The trial ran for two whole weeks in the valley and the"], top=114, leading=14)
+    second = text_page(["results came in late, after the harvest."], top=720)
+    data = simple_pdf([first, second])
+    joined = ("The trial ran for two whole weeks in the valley and the results came in late, "
+              "after the harvest.</p>")
+    assert joined in quirelle.from_bytes(data).to_html()
+    # Each page keeps its own section in page mode.
+    assert joined not in quirelle.from_bytes(data, mode="page").to_html()

@@ -119,7 +119,7 @@ TEST(BlocksTest, MonospacedItemLookalikeWithAYearStaysCode) {
   // Not a list item (it holds a year) and monospaced: it opens the code block
   // itself, so nothing is lost and no block is empty.
   EXPECT_EQ(render({mono("1. released in 1999", 700), mono("x = 1", 688), mono("2. step two of it", 676)}),
-            "<pre><code>1. released in 1999\nx = 1\n</code></pre><ol><li>step two of it</li></ol>");
+            "<pre><code>1. released in 1999\nx = 1\n</code></pre><ol start=\"2\"><li>step two of it</li></ol>");
   EXPECT_EQ(render({mono("1. A. B. Smith", 700)}), "<pre><code>1. A. B. Smith\n</code></pre>");
 }
 
@@ -338,7 +338,8 @@ TEST(BlocksListTest, NeighbouringItemsContinueAList) {
                                        text("Then switch on.", 660)};
   EXPECT_TRUE(next_to_item(facts(items), 0));
   EXPECT_TRUE(next_to_item(facts(items), 1));
-  EXPECT_EQ(render(items), "<ol><li>Connect the array</li><li>Connect the load</li></ol><p>Then switch on.</p>");
+  EXPECT_EQ(render(items),
+            "<ol start=\"3\"><li>Connect the array</li><li>Connect the load</li></ol><p>Then switch on.</p>");
   struct Case {
     const char* name;
     std::vector<TextLine> lines;
@@ -359,6 +360,79 @@ TEST(BlocksListTest, ALoneLargeNumberedLineIsNoItem) {
   // In the body's size and followed by the next number, it is an item.
   EXPECT_EQ(render({text("1. Headings, titles and links", 700), text("2. Lists and tables", 688)}),
             "<ol><li>Headings, titles and links</li><li>Lists and tables</li></ol>");
+}
+
+// A line of `words` at (x0, y) ending at x_end; with a bullet, the bullet
+// is its own span at x0 and the text starts at text_x, as producers set them.
+TextLine placed(std::string words, float y, float x0, float x_end, const char* bullet = nullptr, float text_x = 0) {
+  TextLine l = text(bullet ? std::string(bullet) + " " + words : words, y, x0);
+  l.x_end = x_end;
+  if (bullet) {
+    l.head_bytes = uint32_t(std::string_view(bullet).size());
+    l.head_end = x0 + 4;
+    l.next_x = text_x;
+  }
+  return l;
+}
+
+TEST(BlocksListTest, WhereAnItemEnds) {
+  const char* dot = "\u2022";
+  struct Case {
+    const char* name;
+    std::vector<TextLine> lines;
+    std::string expected;
+  };
+  const std::vector<Case> cases = {
+      // Lines at the item text's hanging indent carry it on; the paragraph
+      // after the list starts at its own indent below a wider gap.
+      {"indented paragraph below a gap",
+       {placed("Learners start with handling lessons on a", 700, 72, 450, dot, 88), placed("single bell.", 687, 88, 150),
+        placed("Plain Hunt comes first.", 670, 72, 330, dot, 88),
+        placed("Most towers practise once a week and welcome", 655, 99, 500),
+        placed("visitors.", 642, 72, 120)},
+       "<ul><li>Learners start with handling lessons on a single bell.</li><li>Plain Hunt comes first.</li></ul>"
+       "<p>Most towers practise once a week and welcome visitors.</p>"},
+      // Once the list's lines hang, a line at its margin is the next paragraph.
+      {"margin of a hanging list",
+       {placed("Keep the rope in both hands while the bell", 700, 72, 450, dot, 88),
+        placed("swings up to the balance point", 688, 88, 400), placed("Rounds follow after a few", 676, 72, 330, dot, 88),
+        placed("weeks of handling practice", 664, 88, 400), placed("Most towers practise once a week", 652, 72, 450)},
+       "<ul><li>Keep the rope in both hands while the bell swings up to the balance point</li>"
+       "<li>Rounds follow after a few weeks of handling practice</li></ul><p>Most towers practise once a week</p>"},
+      // A sentence that ends well short of the list's right edge ended its
+      // item, whatever the next line's start.
+      {"item text ended short",
+       {placed("Bring water for the whole walk today.", 700, 72, 260, dot, 88),
+        placed("Walkers meet at the church door at nine and leave", 688, 88, 450)},
+       "<ul><li>Bring water for the whole walk today.</li></ul><p>Walkers meet at the church door at nine and leave</p>"},
+      // Lists whose wrapped lines return to the margin keep them, line
+      // numbers in the margin and words too long for the line before too.
+      {"wrapped to the margin",
+       {placed("Bring water for the whole walk and a map of", 700, 72, 450, dot, 88),
+        placed("the valley.", 688, 72, 140), placed("Leave early.", 676, 72, 200, dot, 88)},
+       "<ul><li>Bring water for the whole walk and a map of the valley.</li><li>Leave early.</li></ul>"},
+      {"no room for the next word",
+       {placed("Bring water for the whole walk and a map.", 700, 72, 440, dot, 88),
+        placed("Unfoldable maps are best.", 688, 88, 300)},
+       "<ul><li>Bring water for the whole walk and a map. Unfoldable maps are best.</li></ul>"},
+      {"line number", {placed("Bring water.", 700, 72, 160, dot, 88), placed("12", 688, 470, 480)},
+       "<ul><li>Bring water. 12</li></ul>"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(render(c.lines), c.expected) << c.name;
+}
+
+TEST(BlocksListTest, ABulletOnABaselineOfItsOwnStartsTheLineBesideIt) {
+  // Set smaller and a little higher than its text, the bullet is a line of
+  // its own.
+  TextLine bullet = placed("\u2022", 701.2f, 59, 63);
+  bullet.size = 7.5f;
+  TextLine second = bullet;
+  second.y = 689.2f;
+  EXPECT_EQ(render({bullet, placed("We validate the technique.", 700, 67, 250), second,
+                    placed("The loop body is short.", 688, 67, 200)}),
+            "<ul><li>We validate the technique.</li><li>The loop body is short.</li></ul>");
+  // With nothing beside it, it starts no item.
+  EXPECT_EQ(render({bullet, placed("Far below it.", 660, 67, 200)}).find("<li>"), std::string::npos);
 }
 
 }  // namespace

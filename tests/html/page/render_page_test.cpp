@@ -145,6 +145,40 @@ TEST(RenderPageTest, TextInTheTableBandLeavesTheFlow) {
   EXPECT_NE(html.find("<p>Well below the table</p>"), std::string::npos) << html;
 }
 
+TEST(RenderPageTest, AWrappedCellLineBelowTheTableIsWrittenOnce) {
+  // The last row's middle cell wraps onto a line of its own, which joins the
+  // cell: the table reaches down to it, and it is not read again below.
+  const Document doc = page_drawing("");
+  std::vector<Span> spans;
+  for (int row = 0; row < 3; ++row)
+    for (auto [text, x] : {std::pair{"name", 72.0f}, {"1.5", 150.0f}, {"2.5", 400.0f}})
+      spans.push_back(word(text, x, 700 - 12.0f * float(row), body, 20));
+  spans.push_back(word("carried over", 150, 676 - 12, body, 60));
+  spans.push_back(word("Well below the table", 100, 600));
+  Render render(doc, spans);
+  const std::string html = render.run().html;
+  EXPECT_EQ(count_of(html, "carried over"), 1u) << html;
+  EXPECT_NE(html.find("<p>Well below the table</p>"), std::string::npos) << html;
+}
+
+TEST(RenderPageTest, ATableHeaderRowIsNoTitle) {
+  // The header cells are the largest text of the first page: they stay in
+  // the table, and no title or header band is made of them.
+  const Document doc = page_drawing("");
+  std::vector<Span> spans;
+  for (auto [text, x] : {std::pair{"Item code", 72.0f}, {"Amount", 150.0f}, {"Product name", 400.0f}})
+    spans.push_back(word(text, x, 712, 13, 40));
+  for (int row = 0; row < 3; ++row)
+    for (auto [text, x] : {std::pair{"302000001", 72.0f}, {"10.12", 150.0f}, {"mung beans", 400.0f}})
+      spans.push_back(word(text, x, 700 - 12.0f * float(row), body, 30));
+  Render render(doc, spans);
+  render.context.title_size = 13;
+  const std::string html = render.run(0).html;
+  EXPECT_EQ(html.find("<h1>"), std::string::npos) << html;
+  EXPECT_EQ(html.rfind("<table>", 0), 0u) << html;
+  EXPECT_EQ(count_of(html, "Amount"), 1u) << html;
+}
+
 TEST(RenderPageTest, PagesOfTooManyOperationsHaveNoFigures) {
   for (size_t operations : {size_t(60'000), size_t(60'001)}) {
     // Each "n" ends a path without painting it: one operation.
