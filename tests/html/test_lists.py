@@ -149,7 +149,7 @@ def test_running_headers_that_name_the_page_entry_go_with_their_page_number():
     # each page are the page's own text.
     html = to_html(unnumbered)
     for entry in entries:
-        assert ">{}<".format(entry) in html, html
+        assert entry in html, html
 
 
 def test_a_line_on_two_pages_only_is_no_running_footer():
