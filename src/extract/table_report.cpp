@@ -48,7 +48,7 @@ std::vector<TableReportEntry> extract_tables(const Document& doc) {
       entry.n_cols = entry.cells.empty() ? 0 : entry.cells.front().size();
       entries.push_back(std::move(entry));
     }
-  });
+  }, /*keep_lexed_pages=*/true);
   return entries;
 }
 

@@ -22,10 +22,13 @@ struct PageContext {
 // Calls `read(index, context)` for the pages of a document of `pages` pages
 // in page order (index from 0), sharing fonts and streams, while the call's
 // work budget lasts; the pages past it are not read. Returns how many were.
+// `keep_lexed_pages` is for readers that walk each page twice (text, then
+// rules or media): the second walk reuses the first one's lexing.
 template <class Read>
-size_t read_pages_within_budget(size_t pages, Read&& read) {
+size_t read_pages_within_budget(size_t pages, Read&& read, bool keep_lexed_pages = false) {
   FontCache fonts;
   StreamCache streams;
+  streams.keeps_lexed_pages = keep_lexed_pages;
   WorkBudget budget(pages);
   size_t index = 0;
   for (; index < pages && page_may_start(budget, index); ++index) {
