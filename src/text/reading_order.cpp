@@ -164,17 +164,23 @@ struct Cutter {
     return sides.upper_both != sides.lower_both || restart_apart(sides);
   }
 
-  // The same question where full-width rows leave no gutter through the
-  // whole block: the gutter is the widest gap between boxes no wider than
-  // half the block, and columns must meet the cut from above on both sides
-  // and go on below it at different heights.
-  bool row_cut_splits_columns_below_a_band(const std::vector<uint32_t>& list, float row, float column_gap) const {
+  // The widest gap between the boxes no wider than half the block: the
+  // gutter of columns whose rows do not line up, under full-width rows.
+  Gap narrow_box_gutter(const std::vector<uint32_t>& list) const {
     float left = boxes[list[0]].x0, right = boxes[list[0]].x1;
     for (uint32_t i : list) left = std::min(left, boxes[i].x0), right = std::max(right, boxes[i].x1);
     std::vector<Interval> narrow;
     for (uint32_t i : list)
       if (boxes[i].x1 - boxes[i].x0 <= 0.5f * (right - left)) narrow.push_back({boxes[i].x0, boxes[i].x1});
-    const Gap gutter = widest_gap(narrow);
+    return widest_gap(narrow);
+  }
+
+  // The same question where full-width rows leave no gutter through the
+  // whole block: the gutter is the widest gap between boxes no wider than
+  // half the block, and columns must meet the cut from above on both sides
+  // and go on below it at different heights.
+  bool row_cut_splits_columns_below_a_band(const std::vector<uint32_t>& list, float row, float column_gap) const {
+    const Gap gutter = narrow_box_gutter(list);
     if (gutter.width < column_gap) return false;
     const CutSides sides = cut_sides(list, row, gutter.middle);
     return sides.upper_both && restart_apart(sides);
@@ -216,15 +222,8 @@ struct Cutter {
     // boxes no wider than half the block, for columns whose rows do not
     // line up.
     std::vector<Interval> candidates;
-    {
-      float left = boxes[list[0]].x0, right = boxes[list[0]].x1;
-      for (uint32_t i : list) left = std::min(left, boxes[i].x0), right = std::max(right, boxes[i].x1);
-      std::vector<Interval> narrow;
-      for (uint32_t i : list)
-        if (boxes[i].x1 - boxes[i].x0 <= 0.5f * (right - left)) narrow.push_back({boxes[i].x0, boxes[i].x1});
-      const Gap gap = widest_gap(narrow);
-      if (gap.width >= column_gap) candidates.push_back({gap.middle - gap.width / 2, gap.middle + gap.width / 2});
-    }
+    if (const Gap gap = narrow_box_gutter(list); gap.width >= column_gap)
+      candidates.push_back({gap.middle - gap.width / 2, gap.middle + gap.width / 2});
     for (size_t r = 0; r < rows && candidates.size() < max_gutter_candidates; ++r) {
       float reach = boxes[list[by_row[row_start[r]]]].x1;
       for (size_t i = row_start[r] + 1; i < row_start[r + 1]; ++i) {

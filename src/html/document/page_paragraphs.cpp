@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "html/document/html_scan.h"
 #include "html/page/text_features.h"
 #include "document/utf8.h"
 #include "text/unicode.h"
@@ -15,18 +16,6 @@ constexpr std::string_view close_p = "</p>";
 // first word after it at least this many letters (both compared with >=).
 constexpr size_t min_prose_words = 8;
 constexpr size_t min_word_letters = 2;
-
-// The inner HTML without its tags.
-std::string text_of(std::string_view inner) {
-  std::string text;
-  bool in_tag = false;
-  for (char c : inner) {
-    if (c == '<') in_tag = true;
-    else if (c == '>') in_tag = false;
-    else if (!in_tag) text += c;
-  }
-  return text;
-}
 
 // A paragraph of prose (8 words or more) whose last word runs on: it ends
 // in a letter, a comma or a hyphen, not in a closing mark, a URL's slash or
@@ -59,8 +48,8 @@ void join_paragraph_across_pages(std::string& before, std::string& next) {
   const size_t end = next.find(close_p);
   if (start == std::string::npos || end == std::string::npos) return;
   const size_t inner = start + open_p.size();
-  const std::string last = text_of(std::string_view(before).substr(inner, before.size() - close_p.size() - inner));
-  const std::string first = text_of(std::string_view(next).substr(open_p.size(), end - open_p.size()));
+  const std::string last = strip_tags(std::string_view(before).substr(inner, before.size() - close_p.size() - inner));
+  const std::string first = strip_tags(std::string_view(next).substr(open_p.size(), end - open_p.size()));
   const std::string_view tail = trim_whitespace(last), head = trim_whitespace(first);
   if (!open_sentence(tail) || !goes_on(head)) return;
   before.resize(before.size() - close_p.size());
