@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <unordered_map>
 #include <unordered_set>
 
 #include "document/content_operations.h"
@@ -238,15 +239,28 @@ struct SpanKeyHash {
 
 namespace {
 
-// For each span, whether it is the first with its text and rounded position.
+// For each span, whether it is the first with its text within a point of
+// its position across and up the page. Fake bold draws a glyph again a
+// quarter or half point aside, so positions that round to different points
+// are compared too: the keys are rounded positions, and each lookup tries
+// the neighbouring points.
 std::vector<char> first_occurrences(const std::vector<Span>& spans) {
   std::vector<char> keep(spans.size());
-  std::unordered_set<SpanKey, SpanKeyHash> seen;
+  std::unordered_map<SpanKey, size_t, SpanKeyHash> seen;  // to the first span there
   seen.reserve(spans.size());
   for (size_t i = 0; i < spans.size(); ++i) {
+    const Span& span = spans[i];
     // std::round rounds halves away from zero; adding 0 turns -0 into +0.
-    SpanKey key{std::round(spans[i].x) + 0.0f, std::round(spans[i].y) + 0.0f, spans[i].text};
-    keep[i] = seen.insert(key).second;
+    const float x = std::round(span.x) + 0.0f, y = std::round(span.y) + 0.0f;
+    bool repeated = false;
+    for (float dx = -1; dx <= 1 && !repeated; ++dx)
+      for (float dy = -1; dy <= 1 && !repeated; ++dy) {
+        auto it = seen.find(SpanKey{x + dx + 0.0f, y + dy + 0.0f, span.text});
+        repeated = it != seen.end() && std::fabs(spans[it->second].x - span.x) < 1 &&
+                   std::fabs(spans[it->second].y - span.y) < 1;
+      }
+    keep[i] = !repeated;
+    seen.try_emplace(SpanKey{x, y, span.text}, i);
   }
   return keep;
 }

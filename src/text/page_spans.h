@@ -29,9 +29,9 @@ std::vector<Span> page_spans(const Document& doc, ObjectId page, const PageConte
 std::vector<Span> page_text_spans(const Document& doc, ObjectId page, const PageContext& context = {},
                                   std::vector<VectorPath>* scan_rules = nullptr);
 
-// Drops every span whose text and position (x and y rounded to the nearest
-// integer, halves away from zero) equal those of an earlier span: text drawn
-// twice at almost the same place, as for fake bold. Order is kept.
+// Drops every span whose text equals that of an earlier span less than a
+// point away across and up the page: text drawn twice at almost the same
+// place, as for fake bold. Order is kept.
 void remove_duplicate_spans(std::vector<Span>& spans);
 
 }  // namespace quirelle

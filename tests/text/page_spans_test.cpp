@@ -170,23 +170,31 @@ TEST(page_spans_test, text_drawn_twice_in_place_is_kept_once) {
       {"0.3 apart", "BT /F1 12 Tf 100 700 Td (Bold) Tj ET BT /F1 12 Tf 100.3 700 Td (Bold) Tj ET",
        {{"Bold", 100, 700, 12, 24}}},
       {"rounding apart", "BT /F1 12 Tf 100.4 700 Td (Bold) Tj ET BT /F1 12 Tf 100.6 700 Td (Bold) Tj ET",
-       {{"Bold", 100.4f, 700, 12, 24}, {"Bold", 100.6f, 700, 12, 24}}},
+       {{"Bold", 100.4f, 700, 12, 24}}},
+      {"glyph by glyph, each drawn again a quarter point aside",
+       "BT /F1 12 Tf 1 0 0 1 99.75 700 Tm (A) Tj 1 0 0 1 100 700 Tm (A) Tj 1 0 0 1 106 700 Tm (B) Tj "
+       "1 0 0 1 106.25 700.25 Tm (B) Tj ET",
+       {{"AB", 99.75f, 700, 12, 12.25f}}},
+      {"a point apart is another drawing", "BT /F1 12 Tf 100 700 Td (Bold) Tj ET BT /F1 12 Tf 101 700 Td (Bold) Tj ET",
+       {{"Bold", 100, 700, 12, 24}, {"Bold", 101, 700, 12, 24}}},
       {"other text at the same place", "BT /F1 12 Tf (A) Tj ET BT /F1 12 Tf (B) Tj ET",
        {{"A", 0, 0, 12, 6}, {"B", 0, 0, 12, 6}}},
   });
 }
 
-TEST(page_spans_test, remove_duplicate_spans_rounds_halves_away_from_zero) {
+TEST(page_spans_test, remove_duplicate_spans_within_a_point) {
   struct DuplicateCase {
     const char* what;
     std::vector<std::pair<float, float>> positions;
     size_t kept;
   };
   const std::vector<DuplicateCase> cases = {
-      {"0.5 and 1.4 both round to 1", {{0.5f, 0}, {1.4f, 0}}, 1},
-      {"-0.5 rounds to -1, -0.4 to 0", {{-0.5f, 0}, {-0.4f, 0}}, 2},
-      {"-0.4 and 0.4 both round to 0", {{-0.4f, 0}, {0.4f, 0}}, 1},
+      {"0.9 apart", {{0.5f, 0}, {1.4f, 0}}, 1},
+      {"across a rounding boundary", {{-0.5f, 0}, {-0.4f, 0}}, 1},
+      {"around zero", {{-0.4f, 0}, {0.4f, 0}}, 1},
+      {"a point apart", {{0, 0}, {1, 0}}, 2},
       {"y counts too", {{0, 0}, {0, 1}}, 2},
+      {"diagonally under a point", {{3.4f, 3.4f}, {4.3f, 4.3f}}, 1},
       {"three copies", {{7, 7}, {7.2f, 7}, {6.9f, 7.1f}}, 1},
   };
   for (const auto& c : cases) {
