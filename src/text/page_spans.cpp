@@ -12,6 +12,7 @@
 #include "document/xobjects.h"
 #include "ocr/ocr_page.h"
 #include "text/accents.h"
+#include "text/annotation_text.h"
 #include "text/bidi.h"
 #include "text/form_text_spans.h"
 #include "text/marked_content.h"
@@ -326,6 +327,7 @@ std::vector<Span> walk_page(const Document& doc, ObjectId page, const PageContex
       Matrix ctm = identity_matrix;
       form_text_spans(doc, ops, fonts, xobjects, ctm, 0, spans, context.work, marks.properties);
     }
+    annotation_text_spans(doc, page, fonts, spans, context.work);
   }
   starts.resize(spans.size());  // form text is never joined
   const std::vector<char> keep = first_occurrences(spans);
