@@ -6,7 +6,7 @@ the words poppler's pdftotext finds, on every file of the corpus.
                                   [--save FILE.json] [--against FILE.json]
 
 Words are maximal runs of letters or of digits after NFKC normalisation and
-case folding. The coverage of a file is |HTML & pdftotext| / |pdftotext|
+case folding; each Chinese or Japanese character is a word of its own. The coverage of a file is |HTML & pdftotext| / |pdftotext|
 over the multisets of words: words drawn as SVG labels, lost with a figure
 or dropped with a rotated page count as missing. Only files where pdftotext
 finds at least --min-words words are scored. Each file is converted in its
@@ -55,11 +55,23 @@ class VisibleText(html.parser.HTMLParser):
             self.parts.append(data)
 
 
+def written_without_spaces(ch):
+    """Chinese and Japanese: every character counts as a word, since where
+    a line ends (and so where either tool puts a space) says nothing."""
+    cp = ord(ch)
+    return 0x2E80 <= cp <= 0x9FFF or 0xF900 <= cp <= 0xFAFF or 0x20000 <= cp <= 0x3FFFF
+
+
 def words(text):
     text = unicodedata.normalize("NFKC", text).casefold()
     found, word = [], []
     for ch in text:
-        if ch.isalpha() or ch.isdigit():
+        if written_without_spaces(ch):
+            if word:
+                found.append("".join(word))
+                word = []
+            found.append(ch)
+        elif ch.isalpha() or ch.isdigit():
             if word and word[-1].isdigit() != ch.isdigit():
                 found.append("".join(word))
                 word = []
