@@ -28,7 +28,7 @@ LazyFonts& form_fonts(FormWalk& walk, ObjectId id, const DecodedForm& form) {
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
   if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
-  const Matrix& tm = text.tm;
+  const Matrix tm = scaled_text_matrix(text);
   // No rise here: the form walker leaves Ts alone.
   const float ox = piece.x * tm[0] + tm[4];
   const float oy = piece.x * tm[1] + tm[5];

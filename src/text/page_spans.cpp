@@ -54,7 +54,7 @@ constexpr float max_accent_reach_em = 0.6f;
 
 void add_span(const TextState& text, const Matrix& ctm, TextPiece& piece, std::vector<Span>& out) {
   if (text.font && text.font->vertical) return add_vertical_span(text, ctm, piece, out);
-  const Matrix& tm = text.tm;
+  const Matrix tm = scaled_text_matrix(text);
   // The piece's origin in user space before the CTM, lifted by the rise.
   const float ox = piece.x * tm[0] + text.rise * tm[2] + tm[4];
   const float oy = piece.x * tm[1] + text.rise * tm[3] + tm[5];
@@ -210,6 +210,9 @@ std::vector<Span> operation_spans(const Document& doc, const Operations& ops, La
     const auto elements = shown_elements(text, kind, operands);
     if (elements.empty()) return;
     show_text(text.font, elements, text.size, text.char_spacing, text.word_spacing, shown);
+    // A show of a space alone ends the word before it, however narrow Tz
+    // made the space.
+    if (shown.only_separators && !spans.empty() && !spans.back().text.ends_with(' ')) spans.back().text += ' ';
     const size_t first_new = spans.size();
     for (TextPiece& piece : shown.pieces) add_span(text, state.ctm, piece, spans);
     mark_spans(spans, first_new, marks.current());

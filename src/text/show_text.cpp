@@ -134,7 +134,10 @@ class PieceBuilder {
   void add_space() {
     if (text_.empty() || text_.back() != ' ') text_ += ' ';
     pending_break_ = true;
+    separated_ = true;
   }
+
+  bool separated() const { return separated_; }
 
   void close() {
     if (!is_whitespace_only(text_)) {
@@ -157,6 +160,7 @@ class PieceBuilder {
   bool spread_ = false;   // the show's glyphs stand apart as separate words
   float word_gap_;        // glyph_word_gap of the show
   bool pending_break_ = false;
+  bool separated_ = false;  // a word separator was added
 };
 
 }  // namespace
@@ -238,6 +242,7 @@ void show_text(const FontRecord* font, std::span<const Object> elements, float s
   flush_accent();
   builder.close();
   out.advance = x;
+  out.only_separators = out.pieces.empty() && builder.separated();
 }
 
 }  // namespace quirelle

@@ -51,6 +51,9 @@ struct TextPiece {
 struct ShownText {
   std::vector<TextPiece> pieces;
   float advance = 0;  // how far the operation moves the text position
+  // The show drew nothing but word separators (space glyphs, wide TJ gaps):
+  // OCR layers show the space between two words on its own, squeezed by Tz.
+  bool only_separators = false;
 };
 
 // `elements` are the String operand of Tj or the items of a TJ array: strings

@@ -1,5 +1,7 @@
 #include "text/text_state.h"
 
+#include <cmath>
+
 namespace quirelle {
 namespace {
 
@@ -68,6 +70,11 @@ bool apply_text_operator(TextState& state, ContentOperator op, std::span<const O
     case set_rise:
       if (count >= 1) state.rise = number_of(&operands[0]);
       return true;
+    case set_horizontal_scale:
+      // OCR text layers stretch each word to its box with Tz; a scaling left
+      // out would run the words of a line into one another.
+      if (count >= 1 && std::isfinite(number_of(&operands[0]))) state.horizontal_scale = number_of(&operands[0]) / 100;
+      return true;
     case next_line:
       move_line(state, 0, -state.leading);
       return true;
@@ -97,7 +104,14 @@ std::span<const Object> shown_elements(TextState& state, ContentOperator op,
 void advance_text(TextState& state, float advance) {
   // Vertical fonts advance down the page: the standard's ty is negative.
   if (state.font && state.font->vertical) state.tm = translated(state.tm, 0, -advance);
-  else state.tm = translated(state.tm, advance, 0);
+  else state.tm = translated(state.tm, advance * state.horizontal_scale, 0);
+}
+
+Matrix scaled_text_matrix(const TextState& state) {
+  Matrix tm = state.tm;
+  tm[0] *= state.horizontal_scale;
+  tm[1] *= state.horizontal_scale;
+  return tm;
 }
 
 }  // namespace quirelle

@@ -23,11 +23,12 @@ struct TextState {
   float word_spacing = 0;  // Tw, text-space units
   float leading = 0;       // TL, text-space units
   float rise = 0;          // Ts, text-space units
+  float horizontal_scale = 1;  // Tz / 100: stretches glyphs and advances across
   Matrix tm = identity_matrix;
   Matrix tlm = identity_matrix;
 };
 
-// The text-state parameters (font, size, Tc, Tw, TL, Ts) belong to the
+// The text-state parameters (font, size, Tc, Tw, TL, Ts, Tz) belong to the
 // graphics state: q saves them with the CTM and Q restores them, while the
 // text matrices go on. A Tc set inside q ... Q must not spread every later
 // line of the page.
@@ -41,7 +42,7 @@ struct TextGraphics {
 void restore_state(TextGraphics& state, const TextGraphics& saved);
 
 // The text-state and text-positioning operators (BT, Tf, Td, TD, Tm, TL, Tc,
-// Tw, Ts, T*); false for any other operator. Too few operands leave the
+// Tw, Ts, Tz, T*); false for any other operator. Too few operands leave the
 // state unchanged.
 bool apply_text_operator(TextState& state, ContentOperator op, std::span<const Object> operands,
                          LazyFonts& fonts);
@@ -52,7 +53,12 @@ bool apply_text_operator(TextState& state, ContentOperator op, std::span<const O
 std::span<const Object> shown_elements(TextState& state, ContentOperator op,
                                        std::span<const Object> operands);
 
-// The text position after a show moved it by `advance` (Tm only, not Tlm).
+// The text position after a show moved it by `advance` (Tm only, not Tlm),
+// stretched by the horizontal scaling.
 void advance_text(TextState& state, float advance);
+
+// The text matrix with the horizontal scaling applied to its x axis: where
+// a show's glyphs and advances, measured unscaled, land.
+Matrix scaled_text_matrix(const TextState& state);
 
 }  // namespace quirelle

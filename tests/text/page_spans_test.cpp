@@ -165,6 +165,21 @@ TEST(page_spans_test, fonts_and_style) {
   EXPECT_FALSE(spans[1].bold || spans[1].italic || spans[1].mono);
 }
 
+TEST(page_spans_test, horizontal_scaling_narrows_glyphs_and_advances) {
+  // OCR text layers place each word at its box and squeeze it with Tz:
+  // unscaled, "Lorem" would reach past where "ipsum" starts.
+  expect_all({
+      {"a word squeezed to 60%", "BT /F1 10 Tf 60 Tz 1 0 0 1 100 700 Tm (Lorem) Tj 1 0 0 1 124 700 Tm (ipsum) Tj ET",
+       {{"Lorem ", 100, 700, 10, 15}, {"ipsum", 124, 700, 10, 15}}},
+      {"advances within a show", "BT /F1 10 Tf 200 Tz 100 700 Td (AB) Tj (C) Tj ET", {{"ABC", 100, 700, 10, 30}}},
+      {"a space shown on its own, squeezed, still parts two words",
+       "BT /F1 10 Tf 110 Tz 100 700 Td (rather) Tj 50 Tz ( ) Tj 110 Tz (rare) Tj ET",
+       {{"rather ", 100, 700, 10, 33}, {"rare", 135.5f, 700, 10, 22}}},
+      {"q and Q keep it with the text state",
+       "BT /F1 10 Tf q 50 Tz Q 100 700 Td (AB) Tj ET", {{"AB", 100, 700, 10, 10}}},
+  });
+}
+
 TEST(page_spans_test, text_drawn_twice_in_place_is_kept_once) {
   expect_all({
       {"0.3 apart", "BT /F1 12 Tf 100 700 Td (Bold) Tj ET BT /F1 12 Tf 100.3 700 Td (Bold) Tj ET",

@@ -221,7 +221,7 @@ std::vector<TextLine> build_lines(const std::vector<Span>& all_spans, const std:
       last->text += s.text;
     } else {
       TextRun run;
-      if (space && !line.runs.empty() && script == 0) run.text = " ";
+      if (space && !line.runs.empty() && script == 0 && !line.runs.back().text.ends_with(' ')) run.text = " ";
       run.text += s.text;
       run.link = std::move(link);
       run.bold = s.bold;
